@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <compare>
+#include <cstdint>
+
+namespace merkant {
+
+// A money amount with four decimals, kept as the amount x 10000 in 64 bits.
+class Currency {
+public:
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
+    // Rounds half away from zero to the fourth decimal.
+    static Currency fromDouble(double value);
+    // Reads "12,5", "12.5", "-3" or " 1 234,50 "; nullopt-like false when the text is no number.
+    static bool fromText(const QString &text, Currency *out);
+
+    constexpr std::int64_t raw() const { return m_raw; }
+    double toDouble() const { return static_cast<double>(m_raw) / 10000.0; }
+
+    Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
+    Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
+    Currency operator-() const { return fromRaw(-m_raw); }
+    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
+    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    auto operator<=>(const Currency &) const = default;
+
+private:
+    std::int64_t m_raw = 0;
+};
+
+// The value as a decimal text with a point, no thousands separators and exactly
+// `decimals` places (0..4); the last place is rounded half away from zero.
+// Used for every number that goes into an SQL statement.
+QString CurToStrUs(Currency value, int decimals);
+
+// The value rounded to a multiple of 0.50 (halves rounded up in magnitude),
+// returned in the same scaled units as the argument (amount x 10000).
+double Zaokrouhli(Currency value);
+
+} // namespace merkant

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace merkant::cz {
+
+// The program's Czech locale conventions, in one place.
+inline constexpr const char *kDateFormat = "dd.MM.yyyy";
+inline constexpr const char *kTimeFormat = "H:mm:ss";
+
+QString formatDate(const QDate &date);           // dd.MM.yyyy, empty for an invalid date
+QString formatTime(const QTime &time);           // H:mm:ss
+// Reads dd.MM.yyyy (also d.M.yyyy and the ISO yyyy-MM-dd the tables store).
+QDate parseDate(const QString &text);
+QTime parseTime(const QString &text);
+
+// The shortest text that reads back to the same double, with a decimal comma
+// and no thousands separators ("150", "20,5").
+QString formatFloat(double value);
+// Reads a number written with a decimal comma or point; false when it is none.
+bool parseFloat(const QString &text, double *out);
+
+} // namespace merkant::cz
