@@ -2,7 +2,6 @@
 
 #include "storage/czechformat.h"
 
-#include <QDir>
 
 #include <array>
 #include <cmath>
