@@ -2,7 +2,6 @@
 
 #include "storage/czechformat.h"
 
-
 #include <array>
 #include <cmath>
 
