@@ -1,0 +1,83 @@
+#pragma once
+
+#include "storage/dberror.h"
+#include "storage/resultset.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace merkant {
+
+// The local-SQL engine: every table is its own SQLite file at the path the
+// statement names. Statements in the program's dialect are translated, the
+// files they name are attached (at most as many at once as SQLite allows; the
+// least recently used are detached), and run. Results are read whole.
+class Database {
+public:
+    // `engineFolder` holds the engine's own empty main file, which lets SQLite
+    // commit a transaction over several table files atomically. Empty: kept in
+    // memory (a crash in the middle of such a commit may then leave the files
+    // out of step).
+    explicit Database(const QString &engineFolder = QString());
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Runs one statement; a SELECT returns its rows, anything else an empty set.
+    ResultSet query(const QString &sql);
+    // Runs one statement and returns the number of rows it changed.
+    int execute(const QString &sql);
+
+    // Detaches every table file, so files can be deleted, copied or replaced.
+    void releaseFiles();
+    // The table file a statement path names, resolved on this file system.
+    static QString tableFile(const QString &pathInStatement);
+
+    // Tables protected by a password open with this one. SQLite files carry
+    // no password, so it is only remembered.
+    void registerPassword(const QString &password) { m_password = password; }
+    QString registeredPassword() const { return m_password; }
+
+    // Transactions span every attached file; see Transaction.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // The translated SQLite text of a statement (for tests and support).
+    QString translated(const QString &sql);
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    class Attachments;
+    ResultSet run(const QString &sql, int *changes);
+    void exec(const char *sql);
+
+    sqlite3 *m_db = nullptr;
+    std::unique_ptr<Attachments> m_attachments;
+    QString m_password;
+    int m_depth = 0;
+};
+
+// Rolls back unless committed. Nested guards become savepoints.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// A text value as an SQL literal: in single quotes, apostrophes doubled.
+// Every text value the program puts into a statement goes through here.
+QString sqlQuote(const QString &text);
+
+} // namespace merkant

@@ -1,0 +1,680 @@
+#include "storage/sqlparser.h"
+
+#include "storage/dberror.h"
+
+namespace merkant::sql {
+
+namespace {
+
+struct Token {
+    enum class Type { End, Identifier, String, QuotedIdentifier, Number, Symbol };
+    Type type = Type::End;
+    QString text;    // identifier as written, string content without quotes, symbol
+    int begin = 0;
+    int end = 0;
+};
+
+QString near(const QString &sql, int pos)
+{
+    return sql.mid(pos, 20).simplified();
+}
+
+[[noreturn]] void syntaxError(const QString &sql, int pos, const QString &what = QString())
+{
+    QString msg = what.isEmpty()
+        ? QStringLiteral("Chyba syntaxe v příkazu SQL na pozici %1").arg(pos + 1)
+        : QStringLiteral("Chyba syntaxe v příkazu SQL na pozici %1: %2").arg(pos + 1).arg(what);
+    const QString rest = near(sql, pos);
+    msg += rest.isEmpty() ? QStringLiteral(" (neočekávaný konec příkazu).") : QStringLiteral(" u „%1“.").arg(rest);
+    throw DbError(msg);
+}
+
+std::vector<Token> tokenize(const QString &sql)
+{
+    std::vector<Token> out;
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) { ++i; continue; }
+        if (c == QChar('-') && i + 1 < n && sql[i + 1] == QChar('-')) {   // line comment
+            while (i < n && sql[i] != QChar('\n')) ++i;
+            continue;
+        }
+        Token t;
+        t.begin = i;
+        if (c == QChar('\'') || c == QChar('"')) {
+            const QChar q = c;
+            QString s;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (sql[i] == q) {
+                    if (i + 1 < n && sql[i + 1] == q) { s += q; i += 2; continue; }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                s += sql[i++];
+            }
+            if (!closed)
+                syntaxError(sql, t.begin, QStringLiteral("neukončený řetězec"));
+            t.type = q == QChar('\'') ? Token::Type::String : Token::Type::QuotedIdentifier;
+            t.text = s;
+        } else if (c.isDigit() || (c == QChar('.') && i + 1 < n && sql[i + 1].isDigit())) {
+            while (i < n && sql[i].isDigit()) ++i;
+            if (i < n && sql[i] == QChar('.')) {
+                ++i;
+                while (i < n && sql[i].isDigit()) ++i;
+            }
+            if (i < n && (sql[i] == QChar('e') || sql[i] == QChar('E'))) {
+                int j = i + 1;
+                if (j < n && (sql[j] == QChar('+') || sql[j] == QChar('-'))) ++j;
+                if (j < n && sql[j].isDigit()) {
+                    i = j;
+                    while (i < n && sql[i].isDigit()) ++i;
+                }
+            }
+            t.type = Token::Type::Number;
+            t.text = sql.mid(t.begin, i - t.begin);
+        } else if (c.isLetter() || c == QChar('_')) {
+            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QChar('_'))) ++i;
+            t.type = Token::Type::Identifier;
+            t.text = sql.mid(t.begin, i - t.begin);
+        } else {
+            static const char *const two[] = {"<>", "<=", ">=", "!=", "||"};
+            t.type = Token::Type::Symbol;
+            for (const char *op : two) {
+                if (sql.mid(i, 2) == QLatin1String(op)) {
+                    t.text = QLatin1String(op);
+                    break;
+                }
+            }
+            if (t.text.isEmpty()) {
+                if (QStringLiteral("(),.*+-/=<>;").contains(c))
+                    t.text = c;
+                else
+                    syntaxError(sql, i, QStringLiteral("neznámý znak"));
+            }
+            i += t.text.size();
+        }
+        t.end = i;
+        out.push_back(t);
+    }
+    Token end;
+    end.begin = end.end = n;
+    out.push_back(end);
+    return out;
+}
+
+// Words that end an expression or a table reference and are never aliases.
+bool isReserved(const QString &word)
+{
+    static const QStringList words = {
+        "select", "from", "where", "group", "order", "by", "having", "and", "or", "not", "as",
+        "on", "left", "right", "inner", "outer", "join", "full", "cross", "union", "insert", "into", "values",
+        "update", "set", "delete", "create", "table", "alter", "add", "drop", "distinct", "all",
+        "asc", "desc", "is", "null", "in", "between", "like", "exists", "escape", "case", "when",
+        "then", "else", "end"};
+    return words.contains(word.toLower());
+}
+
+class Parser {
+public:
+    explicit Parser(const QString &sql) : m_sql(sql), m_tokens(tokenize(sql)) {}
+
+    Statement statement()
+    {
+        Statement st;
+        if (isWord("select")) {
+            st.kind = Statement::Kind::Select;
+            st.select = select();
+        } else if (acceptWord("insert")) {
+            st.kind = Statement::Kind::Insert;
+            expectWord("into");
+            st.table = tableName();
+            if (accept("(")) {
+                do st.columns << identifier(); while (accept(","));
+                expect(")");
+            }
+            if (acceptWord("values")) {
+                do {
+                    expect("(");
+                    std::vector<ExprPtr> row;
+                    do row.push_back(expr()); while (accept(","));
+                    expect(")");
+                    st.rows.push_back(std::move(row));
+                } while (accept(","));
+            } else if (isWord("select")) {
+                st.select = select();
+            } else {
+                fail(QStringLiteral("očekáváno VALUES nebo SELECT"));
+            }
+        } else if (acceptWord("update")) {
+            st.kind = Statement::Kind::Update;
+            st.table = tableName();
+            st.table.alias = optionalAlias();
+            expectWord("set");
+            do {
+                Assignment a;
+                a.column = identifier();
+                if (accept(".")) a.column = identifier();   // alias.column
+                expect("=");
+                a.value = expr();
+                st.assignments.push_back(std::move(a));
+            } while (accept(","));
+            if (acceptWord("where")) st.where = expr();
+        } else if (acceptWord("delete")) {
+            st.kind = Statement::Kind::Delete;
+            expectWord("from");
+            st.table = tableName();
+            st.table.alias = optionalAlias();
+            if (acceptWord("where")) st.where = expr();
+        } else if (acceptWord("create")) {
+            st.kind = Statement::Kind::CreateTable;
+            expectWord("table");
+            st.table = tableName();
+            expect("(");
+            do st.columnDefs.push_back(columnDef()); while (accept(","));
+            expect(")");
+        } else if (acceptWord("alter")) {
+            st.kind = Statement::Kind::AlterAdd;
+            expectWord("table");
+            st.table = tableName();
+            expectWord("add");
+            acceptWord("column");
+            st.columnDefs.push_back(columnDef());
+        } else if (acceptWord("drop")) {
+            st.kind = Statement::Kind::DropTable;
+            expectWord("table");
+            st.table = tableName();
+        } else {
+            fail(QStringLiteral("neznámý příkaz"));
+        }
+        accept(";");
+        if (cur().type != Token::Type::End)
+            fail(QStringLiteral("nadbytečný text za koncem příkazu"));
+        return st;
+    }
+
+private:
+    const Token &cur() const { return m_tokens[m_pos]; }
+    const Token &peek(int ahead = 1) const
+    {
+        const size_t i = std::min(m_tokens.size() - 1, m_pos + static_cast<size_t>(ahead));
+        return m_tokens[i];
+    }
+    void advance() { if (m_pos + 1 < m_tokens.size()) ++m_pos; }
+
+    [[noreturn]] void fail(const QString &what) const { syntaxError(m_sql, cur().begin, what); }
+
+    bool isSymbol(const char *s) const { return cur().type == Token::Type::Symbol && cur().text == QLatin1String(s); }
+    bool accept(const char *s) { if (isSymbol(s)) { advance(); return true; } return false; }
+    void expect(const char *s)
+    {
+        if (!accept(s)) fail(QStringLiteral("očekáváno „%1“").arg(QLatin1String(s)));
+    }
+    bool isWord(const char *w, int ahead = 0) const
+    {
+        const Token &t = ahead ? peek(ahead) : cur();
+        return t.type == Token::Type::Identifier && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    }
+    bool acceptWord(const char *w) { if (isWord(w)) { advance(); return true; } return false; }
+    void expectWord(const char *w)
+    {
+        if (!acceptWord(w)) fail(QStringLiteral("očekáváno %1").arg(QString::fromLatin1(w).toUpper()));
+    }
+
+    QString identifier()
+    {
+        if (cur().type == Token::Type::Identifier && !isReserved(cur().text)) {
+            QString s = cur().text;
+            advance();
+            return s;
+        }
+        if (cur().type == Token::Type::QuotedIdentifier) {
+            QString s = cur().text;
+            advance();
+            return s;
+        }
+        fail(QStringLiteral("očekáván název"));
+    }
+
+    TableRef tableName()
+    {
+        TableRef t;
+        if (cur().type == Token::Type::String || cur().type == Token::Type::QuotedIdentifier
+            || (cur().type == Token::Type::Identifier && !isReserved(cur().text))) {
+            t.path = cur().text;
+            advance();
+            return t;
+        }
+        fail(QStringLiteral("očekáván název tabulky"));
+    }
+
+    QString optionalAlias()
+    {
+        if (acceptWord("as"))
+            return identifier();
+        if ((cur().type == Token::Type::Identifier && !isReserved(cur().text)))
+            return identifier();
+        return QString();
+    }
+
+    ColumnDef columnDef()
+    {
+        ColumnDef d;
+        d.name = identifier();
+        if (cur().type != Token::Type::Identifier)
+            fail(QStringLiteral("očekáván typ sloupce"));
+        d.type = cur().text.toLower();
+        advance();
+        if (accept("(")) {
+            if (cur().type != Token::Type::Number) fail(QStringLiteral("očekávána délka"));
+            d.type += QLatin1Char('(') + cur().text;
+            advance();
+            if (accept(",")) {
+                if (cur().type != Token::Type::Number) fail(QStringLiteral("očekávána délka"));
+                d.type += QLatin1Char(',') + cur().text;
+                advance();
+            }
+            expect(")");
+            d.type += QLatin1Char(')');
+        }
+        static const QStringList known = {"integer", "int", "smallint", "float", "money", "date", "time",
+                                          "timestamp", "varchar", "char", "blob", "memo", "numeric",
+                                          "decimal", "boolean", "autoinc", "double"};
+        const QString base = d.type.section(QLatin1Char('('), 0, 0);
+        if (!known.contains(base))
+            throw DbError(QStringLiteral("Nepodporovaný typ sloupce „%1“.").arg(d.type));
+        return d;
+    }
+
+    std::unique_ptr<Select> select()
+    {
+        expectWord("select");
+        auto s = std::make_unique<Select>();
+        if (acceptWord("distinct")) s->distinct = true;
+        else acceptWord("all");
+        do s->items.push_back(selectItem()); while (accept(","));
+        if (acceptWord("from")) {
+            s->from.push_back(fromItem(TableRef::Join::First));
+            for (;;) {
+                if (accept(",")) {
+                    s->from.push_back(fromItem(TableRef::Join::Comma));
+                } else if (isWord("left")) {
+                    advance();
+                    acceptWord("outer");
+                    expectWord("join");
+                    s->from.push_back(joinItem(TableRef::Join::Left));
+                } else if (isWord("inner") || isWord("join")) {
+                    acceptWord("inner");
+                    expectWord("join");
+                    s->from.push_back(joinItem(TableRef::Join::Inner));
+                } else if (isWord("right") || isWord("full") || isWord("cross")) {
+                    fail(QStringLiteral("tento druh spojení tabulek není podporován"));
+                } else {
+                    break;
+                }
+            }
+        }
+        if (acceptWord("where")) s->where = expr();
+        if (isWord("group") && isWord("by", 1)) {
+            advance(); advance();
+            do s->groupBy.push_back(expr()); while (accept(","));
+        }
+        if (acceptWord("having")) s->having = expr();
+        if (isWord("order") && isWord("by", 1)) {
+            advance(); advance();
+            do {
+                OrderItem o;
+                o.expr = expr();
+                if (acceptWord("desc")) o.descending = true;
+                else acceptWord("asc");
+                s->orderBy.push_back(std::move(o));
+            } while (accept(","));
+        }
+        if (isWord("union"))
+            fail(QStringLiteral("UNION není podporován"));
+        return s;
+    }
+
+    SelectItem selectItem()
+    {
+        SelectItem item;
+        const int begin = cur().begin;
+        if (accept("*")) {
+            item.star = true;
+            item.sourceText = QStringLiteral("*");
+            return item;
+        }
+        if (cur().type == Token::Type::Identifier && peek().type == Token::Type::Symbol && peek().text == QLatin1String(".")
+            && peek(2).type == Token::Type::Symbol && peek(2).text == QLatin1String("*")) {
+            item.star = true;
+            item.starQualifier = cur().text;
+            advance(); advance(); advance();
+            item.sourceText = m_sql.mid(begin, m_tokens[m_pos - 1].end - begin);
+            return item;
+        }
+        item.expr = expr();
+        item.sourceText = m_sql.mid(begin, m_tokens[m_pos - 1].end - begin).simplified();
+        item.alias = optionalAlias();
+        return item;
+    }
+
+    TableRef fromItem(TableRef::Join join)
+    {
+        if (isSymbol("("))
+            fail(QStringLiteral("vnořený dotaz místo tabulky není podporován"));
+        TableRef t = tableName();
+        t.join = join;
+        t.alias = optionalAlias();
+        return t;
+    }
+
+    TableRef joinItem(TableRef::Join join)
+    {
+        TableRef t = fromItem(join);
+        expectWord("on");
+        t.on = expr();
+        return t;
+    }
+
+    ExprPtr make(Expr::Kind kind, int begin)
+    {
+        auto e = std::make_unique<Expr>();
+        e->kind = kind;
+        e->begin = begin;
+        return e;
+    }
+    void finish(Expr &e) { e.end = m_tokens[m_pos > 0 ? m_pos - 1 : 0].end; }
+
+    ExprPtr binary(const QString &op, ExprPtr l, ExprPtr r)
+    {
+        auto e = make(Expr::Kind::Binary, l->begin);
+        e->text = op;
+        e->end = r->end;
+        e->args.push_back(std::move(l));
+        e->args.push_back(std::move(r));
+        return e;
+    }
+
+    ExprPtr expr() { return orExpr(); }
+
+    ExprPtr orExpr()
+    {
+        ExprPtr l = andExpr();
+        while (acceptWord("or")) l = binary(QStringLiteral("OR"), std::move(l), andExpr());
+        return l;
+    }
+
+    ExprPtr andExpr()
+    {
+        ExprPtr l = notExpr();
+        while (acceptWord("and")) l = binary(QStringLiteral("AND"), std::move(l), notExpr());
+        return l;
+    }
+
+    ExprPtr notExpr()
+    {
+        const int begin = cur().begin;
+        if (isWord("not") && !isWord("exists", 1)) {
+            advance();
+            auto e = make(Expr::Kind::Unary, begin);
+            e->text = QStringLiteral("NOT");
+            e->args.push_back(notExpr());
+            finish(*e);
+            return e;
+        }
+        return comparison();
+    }
+
+    ExprPtr comparison()
+    {
+        ExprPtr l = additive();
+        for (;;) {
+            static const char *const ops[] = {"=", "<>", "!=", "<", "<=", ">", ">="};
+            bool matched = false;
+            for (const char *op : ops) {
+                if (isSymbol(op)) {
+                    advance();
+                    l = binary(QString::fromLatin1(op) == QLatin1String("!=") ? QStringLiteral("<>") : QString::fromLatin1(op),
+                               std::move(l), additive());
+                    matched = true;
+                    break;
+                }
+            }
+            if (matched) continue;
+            const int begin = l->begin;
+            if (isWord("is")) {
+                advance();
+                auto e = make(Expr::Kind::IsNull, begin);
+                e->negated = acceptWord("not");
+                expectWord("null");
+                e->args.push_back(std::move(l));
+                finish(*e);
+                l = std::move(e);
+                continue;
+            }
+            bool negated = false;
+            if (isWord("not") && (isWord("between", 1) || isWord("in", 1) || isWord("like", 1))) {
+                advance();
+                negated = true;
+            }
+            if (acceptWord("between")) {
+                auto e = make(Expr::Kind::Between, begin);
+                e->negated = negated;
+                e->args.push_back(std::move(l));
+                e->args.push_back(additive());
+                expectWord("and");
+                e->args.push_back(additive());
+                finish(*e);
+                l = std::move(e);
+                continue;
+            }
+            if (acceptWord("in")) {
+                auto e = make(Expr::Kind::In, begin);
+                e->negated = negated;
+                e->args.push_back(std::move(l));
+                expect("(");
+                if (isWord("select")) {
+                    e->subquery = select();
+                } else {
+                    do e->args.push_back(expr()); while (accept(","));
+                }
+                expect(")");
+                finish(*e);
+                l = std::move(e);
+                continue;
+            }
+            if (acceptWord("like")) {
+                auto e = make(Expr::Kind::Like, begin);
+                e->negated = negated;
+                e->args.push_back(std::move(l));
+                e->args.push_back(additive());
+                finish(*e);
+                l = std::move(e);
+                continue;
+            }
+            if (negated) fail(QStringLiteral("očekáváno BETWEEN, IN nebo LIKE"));
+            return l;
+        }
+    }
+
+    ExprPtr additive()
+    {
+        ExprPtr l = multiplicative();
+        for (;;) {
+            if (isSymbol("+") || isSymbol("-") || isSymbol("||")) {
+                const QString op = cur().text;
+                advance();
+                l = binary(op, std::move(l), multiplicative());
+            } else {
+                return l;
+            }
+        }
+    }
+
+    ExprPtr multiplicative()
+    {
+        ExprPtr l = unary();
+        while (isSymbol("*") || isSymbol("/")) {
+            const QString op = cur().text;
+            advance();
+            l = binary(op, std::move(l), unary());
+        }
+        return l;
+    }
+
+    ExprPtr unary()
+    {
+        const int begin = cur().begin;
+        if (isSymbol("-") || isSymbol("+")) {
+            const QString op = cur().text;
+            advance();
+            ExprPtr operand = unary();
+            if (op == QLatin1String("+")) return operand;
+            if (operand->kind == Expr::Kind::Literal
+                && (operand->lit == Expr::Lit::Integer || operand->lit == Expr::Lit::Float)) {
+                operand->text.prepend(QLatin1Char('-'));
+                operand->begin = begin;
+                return operand;
+            }
+            auto e = make(Expr::Kind::Unary, begin);
+            e->text = QStringLiteral("-");
+            e->args.push_back(std::move(operand));
+            finish(*e);
+            return e;
+        }
+        return primary();
+    }
+
+    ExprPtr primary()
+    {
+        const Token t = cur();
+        const int begin = t.begin;
+        switch (t.type) {
+        case Token::Type::Number: {
+            advance();
+            auto e = make(Expr::Kind::Literal, begin);
+            e->lit = (t.text.contains(QLatin1Char('.')) || t.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+                ? Expr::Lit::Float : Expr::Lit::Integer;
+            e->text = t.text;
+            finish(*e);
+            return e;
+        }
+        case Token::Type::String: {
+            advance();
+            auto e = make(Expr::Kind::Literal, begin);
+            e->lit = Expr::Lit::String;
+            e->text = t.text;
+            finish(*e);
+            return e;
+        }
+        case Token::Type::Symbol:
+            if (accept("(")) {
+                if (isWord("select")) {
+                    auto e = make(Expr::Kind::Subquery, begin);
+                    e->subquery = select();
+                    expect(")");
+                    finish(*e);
+                    return e;
+                }
+                ExprPtr inner = expr();
+                expect(")");
+                inner->begin = begin;
+                finish(*inner);
+                return inner;
+            }
+            fail(QStringLiteral("očekáván výraz"));
+        case Token::Type::QuotedIdentifier:
+        case Token::Type::Identifier:
+            break;
+        case Token::Type::End:
+            fail(QStringLiteral("očekáván výraz"));
+        }
+
+        if (t.type == Token::Type::Identifier) {
+            if (isWord("null")) {
+                advance();
+                auto e = make(Expr::Kind::Literal, begin);
+                e->lit = Expr::Lit::Null;
+                finish(*e);
+                return e;
+            }
+            if (isWord("exists") || (isWord("not") && isWord("exists", 1))) {
+                auto e = make(Expr::Kind::Exists, begin);
+                e->negated = acceptWord("not");
+                expectWord("exists");
+                expect("(");
+                e->subquery = select();
+                expect(")");
+                finish(*e);
+                return e;
+            }
+            if (isWord("cast") && peek().type == Token::Type::Symbol && peek().text == QLatin1String("(")) {
+                advance(); advance();
+                auto e = make(Expr::Kind::Cast, begin);
+                e->args.push_back(expr());
+                expectWord("as");
+                e->text = columnTypeName();
+                expect(")");
+                finish(*e);
+                return e;
+            }
+            if (peek().type == Token::Type::Symbol && peek().text == QLatin1String("(")) {
+                auto e = make(Expr::Kind::Function, begin);
+                e->text = t.text.toLower();
+                advance(); advance();
+                if (accept("*")) {
+                    e->starArgument = true;
+                } else if (!isSymbol(")")) {
+                    if (acceptWord("distinct")) e->distinct = true;
+                    do e->args.push_back(expr()); while (accept(","));
+                }
+                expect(")");
+                finish(*e);
+                return e;
+            }
+            if (isReserved(t.text))
+                fail(QStringLiteral("očekáván výraz"));
+        }
+        // Column, possibly qualified.
+        auto e = make(Expr::Kind::Column, begin);
+        e->text = t.text;
+        advance();
+        if (isSymbol(".")) {
+            advance();
+            e->qualifier = e->text;
+            e->text = identifier();
+        }
+        finish(*e);
+        return e;
+    }
+
+    QString columnTypeName()
+    {
+        if (cur().type != Token::Type::Identifier) fail(QStringLiteral("očekáván typ"));
+        QString type = cur().text.toLower();
+        advance();
+        if (accept("(")) {
+            while (!isSymbol(")") && cur().type != Token::Type::End) advance();
+            expect(")");
+        }
+        return type;
+    }
+
+    QString m_sql;
+    std::vector<Token> m_tokens;
+    size_t m_pos = 0;
+};
+
+} // namespace
+
+Statement parse(const QString &sql)
+{
+    Parser p(sql);
+    return p.statement();
+}
+
+} // namespace merkant::sql

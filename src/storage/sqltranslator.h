@@ -1,0 +1,55 @@
+#pragma once
+
+#include "storage/sqlast.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace merkant::sql {
+
+// The kinds of values the program's tables hold.
+enum class ColType { Unknown, Integer, Float, Money, Date, Text, Blob };
+
+// The kind of a declared column type ("varchar(100)" -> Text, "money" -> Money, ...).
+ColType colTypeFromDeclared(const QString &declared);
+
+struct ColumnInfo {
+    QString name;
+    ColType type = ColType::Unknown;
+};
+
+struct TableInfo {
+    QString schema;   // attachment name
+    QString table;    // the table inside the file
+    QString file;     // the file, for messages
+    std::vector<ColumnInfo> columns;
+    int columnIndex(const QString &name) const;
+};
+
+// What the translator needs of the files a statement names.
+class SchemaProvider {
+public:
+    enum class Access { Read, Write, Create, Drop };
+    virtual ~SchemaProvider() = default;
+    // Returns the table held by the file named `path` (as written in the
+    // statement). For Create, the file must not exist yet and the returned
+    // info names the attachment and the table to create. Throws DbError.
+    virtual const TableInfo &table(const QString &path, Access access) = 0;
+};
+
+struct Translation {
+    QString sql;                       // SQLite SQL
+    bool returnsRows = false;
+    QStringList fieldNames;            // result fields of a SELECT
+    std::vector<ColType> fieldTypes;
+    QString dropFile;                  // DROP TABLE: the file to delete (the engine deletes it)
+};
+
+// Translates one parsed statement into SQLite SQL with the dialect's meanings.
+Translation translate(const Statement &statement, SchemaProvider &schemas);
+
+// Parse and translate in one step.
+Translation translate(const QString &sql, SchemaProvider &schemas);
+
+} // namespace merkant::sql
