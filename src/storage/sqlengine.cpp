@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <list>
 #include <set>
 #include <unordered_map>
@@ -443,11 +444,38 @@ ResultSet Database::run(const QString &text, int *changes)
     }
 
     std::vector<std::vector<QVariant>> rows;
+    try {
+        rows = readRows(st, fields, 0, nullptr);
+        rc = SQLITE_DONE;
+    } catch (const DbError &e) {
+        rc = e.sqliteCode() ? e.sqliteCode() : SQLITE_ERROR;
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = sqliteMessage(m_db);
+        sqlite3_finalize(st);
+        if (parsed.kind == sql::Statement::Kind::CreateTable) m_attachments->createFailed();
+        throw DbError(msg, rc);
+    }
+    sqlite3_finalize(st);
+    if (ddl) m_attachments->schemaChanged();
+    if (changes) *changes = tr.returnsRows ? 0 : sqlite3_changes(m_db);
+    if (!tr.returnsRows) fields.clear();
+    return ResultSet(std::move(fields), std::move(rows));
+}
+
+std::vector<std::vector<QVariant>> Database::readRows(void *statement, std::vector<ResultField> &fields, int skip,
+                                                     std::vector<qint64> *rowIds)
+{
+    auto *st = static_cast<sqlite3_stmt *>(statement);
+    const int columns = sqlite3_column_count(st);
+    std::vector<std::vector<QVariant>> rows;
+    int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (rowIds) rowIds->push_back(sqlite3_column_int64(st, 0));
         std::vector<QVariant> row;
-        row.reserve(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i) {
-            const ColType type = fields[static_cast<size_t>(i)].type;
+        row.reserve(static_cast<size_t>(columns - skip));
+        for (int i = skip; i < columns; ++i) {
+            const ColType type = fields[static_cast<size_t>(i - skip)].type;
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_NULL:
                 row.emplace_back();
@@ -478,17 +506,111 @@ ResultSet Database::run(const QString &text, int *changes)
         }
         rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) {
-        const QString msg = sqliteMessage(m_db);
-        sqlite3_finalize(st);
-        if (parsed.kind == sql::Statement::Kind::CreateTable) m_attachments->createFailed();
-        throw DbError(msg, rc);
+    if (rc != SQLITE_DONE) throw DbError(sqliteMessage(m_db), rc);
+    return rows;
+}
+
+namespace {
+
+struct Stmt {
+    sqlite3_stmt *st = nullptr;
+    ~Stmt() { sqlite3_finalize(st); }
+};
+
+void bindValue(sqlite3_stmt *st, int index, const QVariant &v, ColType type)
+{
+    if (v.isNull()) {
+        sqlite3_bind_null(st, index);
+        return;
     }
-    sqlite3_finalize(st);
-    if (ddl) m_attachments->schemaChanged();
-    if (changes) *changes = tr.returnsRows ? 0 : sqlite3_changes(m_db);
-    if (!tr.returnsRows) fields.clear();
+    if (type == ColType::Date) {
+        const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : cz::parseDate(v.toString());
+        if (d.isValid()) {
+            const QByteArray iso = d.toString(Qt::ISODate).toUtf8();
+            sqlite3_bind_text(st, index, iso.constData(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+        } else if (v.toString().trimmed().isEmpty()) {
+            sqlite3_bind_null(st, index);
+        } else {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        }
+        return;
+    }
+    const bool numeric = type == ColType::Integer || type == ColType::Float || type == ColType::Money;
+    if (numeric && v.typeId() == QMetaType::QString) {
+        double d = 0;
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty()) sqlite3_bind_null(st, index);
+        else if (cz::parseFloat(t, &d)) {
+            if (type == ColType::Integer && d == std::floor(d)) sqlite3_bind_int64(st, index, static_cast<qint64>(d));
+            else sqlite3_bind_double(st, index, d);
+        } else {
+            const QByteArray b = t.toUtf8();
+            sqlite3_bind_text(st, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        }
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: sqlite3_bind_int64(st, index, v.toLongLong()); break;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(st, index, v.toDouble()); break;
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(st, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+ResultSet Database::readTable(const QString &path, std::vector<qint64> *rowIds)
+{
+    m_attachments->startStatement();
+    const TableInfo &t = m_attachments->table(path, SchemaProvider::Access::Read);
+    std::vector<ResultField> fields;
+    for (const sql::ColumnInfo &c : t.columns) fields.push_back({c.name, c.type});
+    const QByteArray sql = QStringLiteral("SELECT rowid, * FROM \"%1\".\"%2\" ORDER BY rowid").arg(t.schema, t.table).toUtf8();
+    Stmt s;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) throw DbError(sqliteMessage(m_db));
+    auto rows = readRows(s.st, fields, 1, rowIds);
     return ResultSet(std::move(fields), std::move(rows));
+}
+
+void Database::updateTableRow(const QString &path, qint64 rowId, const std::vector<int> &fieldIndexes,
+                              const std::vector<QVariant> &values)
+{
+    if (fieldIndexes.empty()) return;
+    m_attachments->startStatement();
+    const TableInfo &t = m_attachments->table(path, SchemaProvider::Access::Write);
+    QStringList sets;
+    for (int f : fieldIndexes) {
+        if (f < 0 || f >= static_cast<int>(t.columns.size())) throw DbError(QStringLiteral("Neplatné pole tabulky."));
+        sets << QStringLiteral("\"%1\" = ?").arg(t.columns[static_cast<size_t>(f)].name);
+    }
+    const QByteArray sql = QStringLiteral("UPDATE \"%1\".\"%2\" SET %3 WHERE rowid = ?")
+                               .arg(t.schema, t.table, sets.join(QStringLiteral(", ")))
+                               .toUtf8();
+    Stmt s;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) throw DbError(sqliteMessage(m_db));
+    for (size_t i = 0; i < fieldIndexes.size(); ++i)
+        bindValue(s.st, static_cast<int>(i) + 1, i < values.size() ? values[i] : QVariant(),
+                  t.columns[static_cast<size_t>(fieldIndexes[i])].type);
+    sqlite3_bind_int64(s.st, static_cast<int>(fieldIndexes.size()) + 1, rowId);
+    if (sqlite3_step(s.st) != SQLITE_DONE) throw DbError(sqliteMessage(m_db));
+}
+
+void Database::deleteTableRow(const QString &path, qint64 rowId)
+{
+    m_attachments->startStatement();
+    const TableInfo &t = m_attachments->table(path, SchemaProvider::Access::Write);
+    const QByteArray sql = QStringLiteral("DELETE FROM \"%1\".\"%2\" WHERE rowid = ?").arg(t.schema, t.table).toUtf8();
+    Stmt s;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) throw DbError(sqliteMessage(m_db));
+    sqlite3_bind_int64(s.st, 1, rowId);
+    if (sqlite3_step(s.st) != SQLITE_DONE) throw DbError(sqliteMessage(m_db));
 }
 
 Transaction::~Transaction()

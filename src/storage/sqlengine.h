@@ -46,6 +46,15 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // Table access by row for data sets that edit a table in place. Rows are
+    // read in file order with their row ids.
+    ResultSet readTable(const QString &pathInStatement, std::vector<qint64> *rowIds);
+    // Writes the given fields of one row; values convert as statements would
+    // (dates to the stored form, an empty text in a number column to no value).
+    void updateTableRow(const QString &pathInStatement, qint64 rowId, const std::vector<int> &fields,
+                        const std::vector<QVariant> &values);
+    void deleteTableRow(const QString &pathInStatement, qint64 rowId);
+
     // The translated SQLite text of a statement (for tests and support).
     QString translated(const QString &sql);
 
@@ -54,6 +63,8 @@ public:
 private:
     class Attachments;
     ResultSet run(const QString &sql, int *changes);
+    std::vector<std::vector<QVariant>> readRows(void *statement, std::vector<ResultField> &fields, int skipColumns,
+                                                std::vector<qint64> *rowIds);
     void exec(const char *sql);
 
     sqlite3 *m_db = nullptr;
