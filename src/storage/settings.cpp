@@ -182,7 +182,13 @@ int Settings::dphZ() const { return readInteger(setting::dph_z); }
 bool Settings::setDphZ(int percent) const { return writeInteger(setting::dph_z, 0, percent); }
 int Settings::dphSn() const { return readInteger(setting::dph_sn); }
 bool Settings::setDphSn(int percent) const { return writeInteger(setting::dph_sn, 0, percent); }
-int Settings::prHlCeny() const { return readInteger(setting::Pr_hl_ceny); }
+int Settings::prHlCeny() const
+{
+    // Posting treats any value outside the three policies as "take the new price".
+    const SettingKey &key = setting::Pr_hl_ceny;
+    const int v = iniFile(key.file).readInteger(section(key), keyName(key, 0), catalogueInteger(key));
+    return inRange(key, v) ? v : 1;
+}
 bool Settings::setPrHlCeny(int policy) const { return writeInteger(setting::Pr_hl_ceny, 0, policy); }
 int Settings::vdHlCeny() const { return readInteger(setting::Vd_hl_ceny); }
 bool Settings::setVdHlCeny(int policy) const { return writeInteger(setting::Vd_hl_ceny, 0, policy); }

@@ -192,7 +192,7 @@ TEST_F(SettingsTest, EnumeratedIntegersOutsideTheirRangeReadAsDefault)
 {
     put("data/setup.ini", "[Vozer_hl]\r\nPr_hl_ceny=7\r\nVd_hl_ceny=2\r\ndph_z=150\r\ndph_sn=10\r\n"
                           "[Vozer_str]\r\nDphVyr=-1\r\nDphProd=2\r\n");
-    EXPECT_EQ(s.prHlCeny(), 0);
+    EXPECT_EQ(s.prHlCeny(), 1);   // posting takes an unknown policy as "take the new price"
     EXPECT_EQ(s.vdHlCeny(), 2);
     EXPECT_EQ(s.dphZ(), 19);
     EXPECT_EQ(s.dphSn(), 10);
