@@ -2,6 +2,7 @@
 
 #include "storage/paths.h"
 #include "storage/windowplacement.h"
+#include "testapp.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,7 @@ using merkant::WindowPlacementStore;
 
 namespace {
 
-QApplication *app()
-{
-    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return existing;
-    static int argc = 1;
-    static char name[] = "widgets_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return &application;
-}
+using merkant::test::app;
 
 class LoadSaveLocationFormTest : public ::testing::Test {
 protected:
