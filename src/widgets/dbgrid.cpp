@@ -317,6 +317,8 @@ void DBGrid::setMultiSelect(bool on)
 {
     m_multiSelect = on;
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    // The single-row highlight that followed the cursor is no choice of the user's.
+    if (on) clearRowSelection();
 }
 
 void DBGrid::selectGridRow(int row, bool add)

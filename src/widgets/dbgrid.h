@@ -135,7 +135,8 @@ public:
     void setNormalBackground(const QColor &color);
     QColor normalBackground() const;
 
-    // Row selection: several rows with Ctrl and Shift when on.
+    // Row selection: several rows with Ctrl and Shift when on. Turning it on
+    // starts with nothing selected; moving the cursor in code selects nothing.
     void setMultiSelect(bool on);
     bool multiSelect() const { return m_multiSelect; }
     // Selected rows in the order the user selected them.
