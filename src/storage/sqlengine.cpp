@@ -51,6 +51,21 @@ void caseFunction(sqlite3_context *ctx, int, sqlite3_value **argv, bool upper)
 void upperFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv) { caseFunction(ctx, argc, argv, true); }
 void lowerFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv) { caseFunction(ctx, argc, argv, false); }
 
+// Czech ordering of texts for ORDER BY.
+int czechCollation(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    const QStringView va(static_cast<const char16_t *>(a), lengthA / 2);
+    const QStringView vb(static_cast<const char16_t *>(b), lengthB / 2);
+    const int r = collator.compare(va, vb);
+    if (r != 0) return r;
+    return va.compare(vb);   // equal under the collation: keep a stable, exact order
+}
+
 struct FileId {
     dev_t dev = 0;
     ino_t ino = 0;
@@ -315,6 +330,7 @@ Database::Database(const QString &engineFolder)
     sqlite3_busy_timeout(m_db, 3000);
     sqlite3_create_function_v2(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lowerFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(m_db, "cz", SQLITE_UTF16_ALIGNED, nullptr, czechCollation, nullptr);
     m_attachments = std::make_unique<Attachments>(m_db);
 }
 

@@ -263,8 +263,12 @@ private:
         if (s.having) sql += QStringLiteral(" HAVING ") + expr(*s.having, scope, AliasUse::AfterColumns).sql;
         if (!s.orderBy.empty()) {
             QStringList o;
-            for (const OrderItem &item : s.orderBy)
-                o << expr(*item.expr, scope, AliasUse::First).sql + (item.descending ? QStringLiteral(" DESC") : QString());
+            for (const OrderItem &item : s.orderBy) {
+                const Resolved r = expr(*item.expr, scope, AliasUse::First);
+                // Texts sort the Czech way: "č" after "c", "ch" after "h".
+                o << r.sql + (isTextual(r.type) ? QStringLiteral(" COLLATE cz") : QString())
+                        + (item.descending ? QStringLiteral(" DESC") : QString());
+            }
             sql += QStringLiteral(" ORDER BY ") + o.join(QStringLiteral(", "));
         }
         return sql;
@@ -308,11 +312,8 @@ private:
             throw DbError(QStringLiteral("Neznámá tabulka nebo alias „%1“.").arg(e.qualifier));
         }
         if (aliasUse == AliasUse::First) {
-            if (const SelectItem *item = resultAlias(scope, e.text)) {
-                Resolved r;
-                r.sql = quoteIdent(item->alias);
-                return r;
-            }
+            if (const SelectItem *item = resultAlias(scope, e.text))
+                return {quoteIdent(item->alias), expr(*item->expr, scope, AliasUse::Never).type};
         }
         // An unqualified column shared by several tables belongs to the first of them in FROM order.
         for (const Scope *s = &scope; s; s = s->outer) {

@@ -161,6 +161,18 @@ TEST_F(SqlEngine, DatesAreStoredIsoAndCompareSortAndGroupAsDates)
               QStringLiteral("2"));
 }
 
+TEST_F(SqlEngine, TextsSortTheCzechWay)
+{
+    const QString t = table("funkce.db");
+    int id = 10;
+    for (const char *name : {"Zelí", "Čaj", "cukr", "Chléb", "Hrách", "Ananas"})
+        exec(QStringLiteral("insert into %1 values(%2, '%3')").arg(t).arg(id++).arg(QString::fromUtf8(name)));
+    const ResultSet rs = query(QStringLiteral("select funkce as f from %1 where id >= 10 order by f desc").arg(t));
+    QStringList names;
+    for (int r = rs.recordCount() - 1; r >= 0; --r) names << rs.textAt(r, 0);
+    EXPECT_EQ(names, (QStringList{"Ananas", "cukr", "Čaj", "Hrách", "Chléb", "Zelí"}));
+}
+
 TEST_F(SqlEngine, EmptyTextIntoNumberColumnReadsBackEmpty)
 {
     const QString t = table("prijem_hl_vozer.db");
