@@ -1,0 +1,299 @@
+#include "appfixture.h"
+
+#include "app/controlbar.h"
+#include "app/dialogs.h"
+#include "app/ornelimport.h"
+#include "app/passwordcheck.h"
+#include "app/workspace.h"
+#include "platform/pwdigest.h"
+#include "platform/registry.h"
+#include "storage/sqlengine.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QToolBar>
+
+namespace merkant::test {
+namespace {
+
+class StartupTest : public ProgramFixture {
+protected:
+    void writeRecord(const QString &password)
+    {
+        const QString code = pwdigest::PassToCode(QStringLiteral("-1;") + password);
+        RegistryKey key(registryFile());
+        ASSERT_TRUE(key.writeString(QStringLiteral("PrPs"), code));
+        ASSERT_TRUE(key.writeString(QStringLiteral("PrKn"), pwdigest::StringMD5Digest(code)));
+    }
+
+    void makeRecipeTable(const QString &file, const std::vector<std::tuple<QString, int, double>> &rows)
+    {
+        QDir().mkpath(folder() + QStringLiteral("data"));
+        Database db;
+        const QString t = QStringLiteral("'") + folder() + QStringLiteral("data/") + file + QStringLiteral("'");
+        db.execute(QStringLiteral("create table ") + t +
+                   QStringLiteral(" (nazev_suroviny varchar(60), cislo_suroviny integer, cena money, jednotka varchar(5))"));
+        for (const auto &[name, number, price] : rows)
+            db.execute(QStringLiteral("insert into %1 values(%2, %3, %4, 'kg')")
+                           .arg(t, sqlQuote(name), QString::number(number), QString::number(price, 'f', 4)));
+    }
+
+    QString df() const { return folder() + QStringLiteral("sklady/"); }
+    int messagesWithText(const QString &text) const
+    {
+        int n = 0;
+        for (const auto &s : prompter.shown()) n += s.text == text;
+        return n;
+    }
+};
+
+TEST_F(StartupTest, FreshFolderGetsFoldersTablesAndTheDefaultGroup)
+{
+    ASSERT_TRUE(startProgram());
+    EXPECT_TRUE(QDir(folder() + "data").exists());
+    EXPECT_TRUE(QFile::exists(df() + "skupiny.db"));
+    EXPECT_TRUE(QFile::exists(df() + "hlavni_vozer_sur.db"));
+    EXPECT_EQ(program->mainWindow()->windowTitle(), "Skladový systém");
+    EXPECT_TRUE(program->mainWindow()->isVisible());
+    EXPECT_EQ(count("select count(*) from '" + df() + "skupiny.db' where vozer_id = 0 and skupina = 'Nezařazeno'"), 1);
+    // Without the recipe table the take-over stays due.
+    EXPECT_TRUE(settings().importSurIsOrnel());
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(StartupTest, RawMaterialsArriveOnceInGroupOne)
+{
+    makeRecipeTable("suroviny_jidel.DB", {{"Mouka", 3, 12.5}, {"Cukr", 1, 20.0}, {"Mouka", 3, 12.5}, {"Sůl", 2, 8.25}});
+    settings().setDphVyrPr("5");
+    ASSERT_TRUE(startProgram());
+    const QString stock = "'" + df() + "hlavni_vozer_sur.db'";
+    EXPECT_EQ(count("select count(*) from " + stock), 3);
+    EXPECT_EQ(count("select count(*) from " + stock + " where s_id = 3 and s_name = 'Mouka' and s_ks = 0 and druh = 1 and s_dph = 5"), 1);
+    EXPECT_FALSE(settings().importSurIsOrnel());
+
+    // Stock bought meanwhile stays; a second start does not import again.
+    program->dataModule()->db().execute("update " + stock + " set s_ks = 7 where s_id = 3");
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(count("select count(*) from " + stock), 3);
+    EXPECT_EQ(count("select s_ks from " + stock + " where s_id = 3"), 7);
+    EXPECT_EQ(count("select count(*) from '" + df() + "skupiny.db'"), 1);
+}
+
+TEST_F(StartupTest, OutdatedRecipeProgramStopsTheStartBeforeAnyTable)
+{
+    makeRecipeTable("suroviny_jidel_vl.DB", {});
+    EXPECT_FALSE(startProgram());
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.last()->caption, "merkant - Varování");
+    EXPECT_EQ(prompter.last()->icon, Prompter::Icon::Error);
+    EXPECT_TRUE(prompter.last()->text.startsWith("** !! POZOR !! **\r\n\nProgram Vozer detekoval program Ornel"));
+    EXPECT_EQ(program->mainWindow(), nullptr);
+    EXPECT_TRUE(QDir(df()).entryList({"*.db"}, QDir::Files).isEmpty());
+}
+
+TEST_F(StartupTest, DamagedSettingsFilesNeverStopTheStart)
+{
+    QDir().mkpath(folder() + "data");
+    for (const char *name : {"data/setup.ini", "data/SoftStat.ini"}) {
+        QFile f(folder() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x00\xff[Vozer_hl\r\nkont=\x01\x02\r\n[TolBar]\r\nLf_0=-999999\r\nWh_1=abc\r\nHg_2=0\r\n==\r\n", 60);
+    }
+    ASSERT_TRUE(startProgram());
+    ControlBar *bar = program->mainWindow()->controlBar();
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(bar->bars()[n]->geometry(), bar->designGeometry(n)) << n;
+}
+
+TEST_F(StartupTest, PasswordWrongThreeTimesThenRight)
+{
+    settings().setKont(true);
+    writeRecord("Tajne");
+    passwords = {QString("tajne"), QString("x"), QString(""), QString("Tajne")};
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(passwordAsks, 4);
+    EXPECT_EQ(messagesWithText("** !! POZOR !! **\r\n\nChyba v zadání vstupního hesla !"), 3);
+    EXPECT_EQ(prompter.last()->caption, "Varování");
+    EXPECT_EQ(prompter.last()->icon, Prompter::Icon::Error);
+}
+
+TEST_F(StartupTest, CancelledPasswordEndsTheProgram)
+{
+    settings().setKont(true);
+    writeRecord("Tajne");
+    passwords = {std::nullopt};
+    EXPECT_FALSE(startProgram());
+    EXPECT_EQ(program->mainWindow(), nullptr);
+    EXPECT_EQ(program->dataModule(), nullptr);
+}
+
+TEST_F(StartupTest, TamperedOrMissingRecordShowsTheTamperMessageAndEnds)
+{
+    struct Case {
+        const char *what;
+        std::function<void(RegistryKey &)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"key missing", [](RegistryKey &k) { k.remove(); }},
+        {"values missing", [](RegistryKey &k) { k.remove(); k.create(); }},
+        {"record edited", [](RegistryKey &k) { k.writeString("PrPs", pwdigest::PassToCode("-1;jine")); }},
+        {"digest edited", [](RegistryKey &k) { k.writeString("PrKn", "0123"); }},
+        // Digest fits, but the record has no password field: an empty entry must not pass.
+        {"record without password", [](RegistryKey &k) {
+             const QString code = pwdigest::PassToCode("-1");
+             k.writeString("PrPs", code);
+             k.writeString("PrKn", pwdigest::StringMD5Digest(code));
+         }},
+        {"record not a code", [](RegistryKey &k) {
+             k.writeString("PrPs", "!!");
+             k.writeString("PrKn", pwdigest::StringMD5Digest("!!"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.clear();
+        settings().setKont(true);
+        writeRecord("Tajne");
+        RegistryKey key(registryFile());
+        c.damage(key);
+        passwords = {QString(""), QString("Tajne")};
+        passwordAsks = 0;
+        EXPECT_FALSE(startProgram());
+        EXPECT_EQ(passwordAsks, 0);
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_EQ(prompter.last()->text, tamperMessage());
+        EXPECT_EQ(prompter.last()->caption, "Varování");
+    }
+}
+
+TEST_F(StartupTest, NoPasswordAskedWhileKontIsOff)
+{
+    writeRecord("Tajne");
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(passwordAsks, 0);
+}
+
+TEST(DecodePassRecord, SplitsDecodedLinesAtTheSeparator)
+{
+    struct Case {
+        QStringList plain;
+        QStringList fields;
+    };
+    const std::vector<Case> cases = {
+        {{"-1;heslo"}, {"-1", "heslo"}},
+        {{"-1;"}, {"-1"}},
+        {{"-1;;x"}, {"-1", "", "x"}},
+        {{"a;b", "", "c"}, {"a", "b", "c"}},
+        {{QString("-1;") + QString(300, u'x')}, {"-1", QString(255, u'x')}},
+    };
+    for (const Case &c : cases) {
+        QStringList lines;
+        for (const QString &p : c.plain) lines << (p.isEmpty() ? QString() : pwdigest::PassToCode(p));
+        crc_oth out;
+        DecodePassRecord(lines, ';', out);
+        EXPECT_EQ(out.flag, -1);
+        EXPECT_EQ(out.first, c.fields) << c.plain.join('|').toStdString();
+    }
+    crc_oth bad;
+    bad.flag = -1;
+    DecodePassRecord({"@@ not a code"}, ';', bad);
+    EXPECT_EQ(bad.flag, 0);
+}
+
+class QuitTest : public ProgramFixture {
+protected:
+    bool requestClose()
+    {
+        QCloseEvent e;
+        QCoreApplication::sendEvent(program->mainWindow(), &e);
+        return e.isAccepted();
+    }
+};
+
+TEST_F(QuitTest, QuittingBranches)
+{
+    struct Case {
+        const char *what;
+        bool echoClose;
+        bool klasic;
+        std::optional<Prompter::Button> answer;
+        bool closes;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"no question", false, true, std::nullopt, true, false},
+        {"plain question, Yes", true, true, Prompter::Yes, true, true},
+        {"plain question, No", true, true, Prompter::No, false, true},
+        // Until the backup dialog exists, the other kind asks the plain question.
+        {"backup kind, No", true, false, Prompter::No, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        settings().setEchoClose(c.echoClose);
+        settings().setEchoCloseKlasic(c.klasic);
+        ASSERT_TRUE(startProgram());
+        prompter.clear();
+        if (c.answer) prompter.answer(*c.answer);
+        EXPECT_EQ(requestClose(), c.closes);
+        EXPECT_EQ(!prompter.shown().empty(), c.asked);
+        if (c.asked) {
+            EXPECT_EQ(prompter.last()->text, Tbody_apply::quitQuestion());
+            EXPECT_EQ(prompter.last()->buttons, Prompter::Yes | Prompter::No);
+            EXPECT_EQ(prompter.last()->icon, Prompter::Icon::Warning);
+        }
+        // The data module goes exactly when the program really ends.
+        EXPECT_EQ(program->dataModule() == nullptr, c.closes);
+    }
+}
+
+TEST_F(QuitTest, ToolbarLayoutWrittenOnARefusedCloseIsRestoredNextTime)
+{
+    ASSERT_TRUE(startProgram());
+    ControlBar *bar = program->mainWindow()->controlBar();
+    QToolBar *moved = bar->bars()[2];
+    bar->place(moved, QRect(QPoint(40, ControlBar::kRowHeight), moved->size()));
+    const QRect wanted = moved->geometry();
+    ASSERT_EQ(wanted.top(), ControlBar::kRowHeight);
+    prompter.answer(Prompter::No);
+    EXPECT_FALSE(requestClose());
+    EXPECT_EQ(settings().toolBar(2, QRect()), wanted);
+
+    ASSERT_TRUE(startProgram());
+    bar = program->mainWindow()->controlBar();
+    EXPECT_EQ(bar->bars()[2]->geometry(), wanted);
+    EXPECT_GE(bar->height(), 2 * ControlBar::kRowHeight);
+}
+
+TEST(Calculator, FourFunctionsAndDivisionByZero)
+{
+    struct Case {
+        const char *keys;
+        const char *display;
+    };
+    const Case cases[] = {
+        {"12+3=", "15"}, {"7-10=", "-3"}, {"2.5*4=", "10"}, {"1/4=", "0.25"},
+        {"2+3*4=", "20"},   // evaluated as typed
+        {"5/0=", "Chyba"}, {"5/0=7", "7"},
+    };
+    for (const Case &c : cases) {
+        Calculator calc;
+        for (const char *k = c.keys; *k; ++k) {
+            if (*k >= '0' && *k <= '9') calc.digit(*k - '0');
+            else if (*k == '.') calc.point();
+            else if (*k == '=') calc.equals();
+            else calc.operation(QChar::fromLatin1(*k));
+        }
+        EXPECT_EQ(calc.display(), QString::fromLatin1(c.display)) << c.keys;
+    }
+}
+
+TEST(DayName, MondayFirst)
+{
+    EXPECT_EQ(Tbody_apply::DayName(QDate(2026, 12, 14)), "Pondělí");
+    EXPECT_EQ(Tbody_apply::DayName(QDate(2026, 12, 12)), "Sobota");
+    EXPECT_EQ(Tbody_apply::DayName(QDate(2026, 12, 13)), "Neděle");
+}
+
+} // namespace
+} // namespace merkant::test
