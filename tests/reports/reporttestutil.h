@@ -19,8 +19,10 @@ inline QApplication *app()
     static int argc = 1;
     static char name[] = "reports_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return &application;
+    // Never destroyed: tearing QApplication down among the static destructors
+    // crashes in Qt's clean-up routines once a print preview has been shown.
+    static QApplication *application = new QApplication(argc, argv);
+    return application;
 }
 
 // Rows as a print query would hand them over.

@@ -1,0 +1,143 @@
+#include "reports/tisk_seznam_firem.h"
+
+#include "reporttestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace merkant;
+using merkant::test::lineWith;
+using merkant::test::makeRows;
+using merkant::test::pdfPages;
+using merkant::test::pdfText;
+
+namespace {
+
+const QStringList kSupplierFields = {"id", "firma", "jmeno", "prijmeni", "ulice", "psc", "mesto", "ico", "dic",
+                                     "telefon", "mobil", "poznamky", "fax", "email", "url"};
+const QStringList kEmployeeFields = {"id", "funkce", "jmeno", "prijmeni", "ulice", "psc", "mesto", "r_c",
+                                     "telefon", "mobil", "poznamky", "email", "f_id"};
+
+class SeznamFiremTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    void SetUp() override { test::app(); }
+
+    QString render(const Ttisk_seznam_firem &rep, const ResultSet &rows)
+    {
+        const QString file = dir.filePath("seznam.pdf");
+        QString error;
+        EXPECT_TRUE(rep.savePdf(rows, file, &error)) << error.toStdString();
+        return pdfText(file);
+    }
+
+    static std::vector<QVariant> supplier(int id, const QString &firma, const QVariant &jmeno, const QVariant &prijmeni,
+                                          const QString &notes = QString())
+    {
+        return {qint64(id), firma, jmeno, prijmeni, QString("Polní 12"), QString("110 00"), QString("Praha"),
+                QString("12345678"), QString("CZ12345678"), QString("222 333 444"), QString("777 888 999"),
+                notes.isEmpty() ? QVariant() : QVariant(notes), QString("222 333 445"), QString("mlyn@example.cz"),
+                QString("www.example.cz")};
+    }
+};
+
+TEST_F(SeznamFiremTest, SupplierListPrintsEveryValueAndTheCount)
+{
+    Ttisk_seznam_firem rep(Ttisk_seznam_firem::Use::AllSuppliers, QDate(2024, 3, 5));
+    ResultSet rows = makeRows(kSupplierFields, {supplier(1, "Mlýn Dobrá s.r.o.", QString("Jan"), QString("Novák"), "Jen ve středu"),
+                                                supplier(2, "Pekárna U Lípy", QVariant(), QVariant())});
+    const QString text = render(rep, rows);
+    ASSERT_EQ(pdfPages(text).size(), 1);
+    EXPECT_EQ(lineWith(text, "Seznam dodavatelů"), "Seznam dodavatelů");
+    EXPECT_EQ(lineWith(text, "strana"), "strana 1 tisknuto dne 05.03.2024");
+    EXPECT_EQ(lineWith(text, "Mlýn"), "Mlýn Dobrá s.r.o. IČO: 12345678 Poznámky:");
+    EXPECT_EQ(lineWith(text, "DIČ:"), "DIČ: CZ12345678 Jen ve středu");
+    EXPECT_EQ(lineWith(text, "Jan Novák"), "Jan Novák");
+    EXPECT_EQ(lineWith(text, "Telefon:").find("Polní 12 Telefon: 222 333 444"), 0u) << lineWith(text, "Telefon:");
+    EXPECT_EQ(lineWith(text, "Mobil:").find("110 00 Praha Mobil: 777 888 999"), 0u) << lineWith(text, "Mobil:");
+    EXPECT_EQ(lineWith(text, "Fax:"), "Fax: 222 333 445");
+    EXPECT_EQ(lineWith(text, "Email:"), "Email: mlyn@example.cz Url: www.example.cz");
+    EXPECT_NE(text.indexOf("Pekárna U Lípy"), -1);
+    EXPECT_EQ(lineWith(text, "Celkový počet"), "Celkový počet dodavatelů: 2");
+    EXPECT_EQ(rep.report().caption, "Tisk dodavatelů");
+}
+
+TEST_F(SeznamFiremTest, EmptySupplierListPrintsHeaderAndZero)
+{
+    Ttisk_seznam_firem rep(Ttisk_seznam_firem::Use::AllSuppliers, QDate(2024, 3, 5));
+    const QString text = render(rep, makeRows(kSupplierFields, {}));
+    ASSERT_EQ(pdfPages(text).size(), 1);
+    EXPECT_EQ(lineWith(text, "Seznam dodavatelů"), "Seznam dodavatelů");
+    EXPECT_EQ(lineWith(text, "strana"), "strana 1 tisknuto dne 05.03.2024");
+    EXPECT_EQ(lineWith(text, "Celkový počet"), "Celkový počet dodavatelů: 0");
+    EXPECT_EQ(text.indexOf("IČO"), -1);
+}
+
+TEST_F(SeznamFiremTest, LongNotesWrapInTheBoxAndNothingIsCut)
+{
+    QString notes;
+    for (int i = 1; i <= 120; ++i) notes += QString("slovo%1 ").arg(i);
+    notes += "\r\nDruhý odstavec poznámek končí tady.";
+    Ttisk_seznam_firem rep(Ttisk_seznam_firem::Use::AllSuppliers, QDate(2024, 3, 5));
+    std::vector<std::vector<QVariant>> data;
+    for (int i = 1; i <= 7; ++i) data.push_back(supplier(i, QString("Firma %1").arg(i), QString("Jan"), QString("Novák"), notes));
+    const QString text = render(rep, makeRows(kSupplierFields, data));
+    // every word of every supplier's notes printed, in order
+    int from = 0;
+    for (int s = 1; s <= 7; ++s) {
+        from = text.indexOf(QString("Firma %1").arg(s), from);
+        ASSERT_GE(from, 0) << "supplier " << s;
+        for (int i = 1; i <= 120; ++i) {
+            const int at = text.indexOf(QRegularExpression(QString("\\bslovo%1\\b").arg(i)), from);
+            ASSERT_GE(at, 0) << "supplier " << s << " word " << i;
+            from = at;
+        }
+        from = text.indexOf("Druhý odstavec poznámek končí tady.", from);
+        ASSERT_GE(from, 0) << "supplier " << s;
+    }
+    EXPECT_GE(pdfPages(text).size(), 2);
+}
+
+TEST_F(SeznamFiremTest, EmployeeListShowsBirthNumberAndNoFirmDicFaxOrUrl)
+{
+    Ttisk_seznam_firem rep(Ttisk_seznam_firem::Use::AllEmployees, QDate(2024, 3, 5));
+    ResultSet rows = makeRows(kEmployeeFields,
+                              {{qint64(3), QString("Prodavač"), QString("Eva"), QString("Malá"), QString("Nová 5"),
+                                QString("602 00"), QString("Brno"), QString("805512/1234"), QString("543 210 987"),
+                                QString("602 111 222"), QVariant(), QString("eva@example.cz"), qint64(1)}});
+    const QString text = render(rep, rows);
+    EXPECT_EQ(lineWith(text, "Seznam zaměstnanců"), "Seznam zaměstnanců");
+    EXPECT_EQ(lineWith(text, "Rodné číslo:"), "Rodné číslo: 805512/1234 Poznámky:");
+    EXPECT_EQ(lineWith(text, "Eva Malá"), "Eva Malá");
+    EXPECT_EQ(lineWith(text, "Email:"), "Email: eva@example.cz");
+    for (const char *absent : {"DIČ", "Fax", "Url", "IČO", "Prodavač"}) EXPECT_EQ(text.indexOf(absent), -1) << absent;
+    EXPECT_EQ(lineWith(text, "Celkový počet"), "Celkový počet zaměstnanců: 1");
+}
+
+TEST(SeznamFiremUses, HeadingAndCaptionFollowTheUse)
+{
+    test::app();
+    struct Case {
+        Ttisk_seznam_firem::Use use;
+        const char *heading;
+        const char *caption;
+        bool employees;
+    };
+    const Case cases[] = {
+        {Ttisk_seznam_firem::Use::AllSuppliers, "Seznam dodavatelů", "Tisk dodavatelů", false},
+        {Ttisk_seznam_firem::Use::OneSupplier, "Vybraný dodavatel", "Tisk vybraného dodavatele", false},
+        {Ttisk_seznam_firem::Use::AllEmployees, "Seznam zaměstnanců", "Tisk zaměstnanců", true},
+        {Ttisk_seznam_firem::Use::OneEmployee, "Vybraný zaměstnanec", "Tisk vybraného zaměstnance", true},
+    };
+    for (const Case &c : cases) {
+        Ttisk_seznam_firem rep(c.use);
+        EXPECT_EQ(rep.report().element("nadpis")->text, QString::fromUtf8(c.heading));
+        EXPECT_EQ(rep.report().caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(rep.report().element("ico")->text, c.employees ? "r_c" : "ico");
+        EXPECT_EQ(rep.report().element("dic")->enabled, !c.employees);
+    }
+}
+
+} // namespace
