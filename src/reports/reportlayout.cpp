@@ -102,21 +102,7 @@ ReportLayout::ReportLayout(const BandReport &report, const ResultSet &rows, cons
     startPage();
     if (report.detail.enabled) {
         for (int row = 0; row < rows.recordCount(); ++row) {
-            LaidBand band = makeBand(BandKind::Detail, report.detail, m_detail, row, m_pages.back().number);
-            double &y = m_columnY[static_cast<size_t>(m_column)];
-            if (y + band.height > m_pageSize.height() && m_columnUsed) {
-                if (m_column + 1 < columns) {
-                    ++m_column;
-                } else {
-                    startPage();
-                }
-                m_columnUsed = false;
-            }
-            double &top = m_columnY[static_cast<size_t>(m_column)];
-            const double h = band.height;
-            place(std::move(band), m_column * columnWidth, top);
-            top += h;
-            m_columnUsed = true;
+            placeDetail(makeBand(BandKind::Detail, report.detail, m_detail, row, m_pages.back().number), columnWidth);
         }
     }
     if (report.summary.enabled) {
@@ -168,6 +154,85 @@ void ReportLayout::startPage()
     }
     m_column = 0;
     m_columnUsed = false;
+}
+
+void ReportLayout::placeDetail(LaidBand band, double columnWidth)
+{
+    const int columns = static_cast<int>(m_columnY.size());
+    auto nextColumn = [&] {
+        if (m_column + 1 < columns) ++m_column;
+        else startPage();
+        m_columnUsed = false;
+    };
+    if (m_columnY[static_cast<size_t>(m_column)] + band.height > m_pageSize.height() && m_columnUsed) nextColumn();
+    // A row taller than a whole column continues in the next one: its grown
+    // texts are split between lines, so nothing is lost at the page edge.
+    for (;;) {
+        double &top = m_columnY[static_cast<size_t>(m_column)];
+        const double available = m_pageSize.height() - top;
+        if (band.height <= available) break;
+        LaidBand rest = splitOff(band, available);
+        if (rest.items.empty()) break;
+        place(std::move(band), m_column * columnWidth, top);
+        top = m_pageSize.height();
+        m_columnUsed = true;
+        nextColumn();
+        band = std::move(rest);
+    }
+    double &top = m_columnY[static_cast<size_t>(m_column)];
+    const double h = band.height;
+    place(std::move(band), m_column * columnWidth, top);
+    top += h;
+    m_columnUsed = true;
+}
+
+LaidBand ReportLayout::splitOff(LaidBand &band, double available)
+{
+    LaidBand rest;
+    rest.kind = band.kind;
+    rest.row = band.row;
+    bool overflow = false;
+    for (const LaidItem &item : band.items)
+        for (const LaidLine &line : item.lines) overflow = overflow || line.bottom > available;
+    if (!overflow) return rest;
+    // The rest starts at the top of the first line that does not fit whole.
+    double cut = available;
+    for (const LaidItem &item : band.items)
+        for (const LaidLine &line : item.lines)
+            if (line.bottom > available) cut = std::min(cut, line.top);
+    if (cut <= 0.0) return rest;   // not even one line fits: nothing to gain by splitting
+    std::vector<LaidItem> kept;
+    for (LaidItem &item : band.items) {
+        if (item.box.bottom() <= cut) {
+            kept.push_back(std::move(item));
+            continue;
+        }
+        LaidItem tail;
+        tail.element = item.element;
+        tail.box = QRectF(item.box.x(), std::max(0.0, item.box.y() - cut), item.box.width(),
+                          item.box.bottom() - std::max(cut, item.box.y()));
+        for (auto it = item.lines.begin(); it != item.lines.end();) {
+            if (it->bottom > cut && it->top >= cut - 1e-9) {
+                LaidLine moved = std::move(*it);
+                moved.baseline -= cut;
+                moved.top -= cut;
+                moved.bottom -= cut;
+                tail.lines.push_back(std::move(moved));
+                it = item.lines.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (item.box.y() < cut) {
+            item.box.setBottom(cut);
+            kept.push_back(std::move(item));
+        }
+        if (!tail.lines.empty() || !tail.element->isText()) rest.items.push_back(std::move(tail));
+    }
+    band.items = std::move(kept);
+    rest.height = band.height - cut;
+    band.height = cut;
+    return rest;
 }
 
 void ReportLayout::place(LaidBand band, double x, double y)
@@ -275,6 +340,8 @@ void ReportLayout::layOutText(const BandElement &e, const QString &text, LaidIte
             l.x = e.x + insetX;
         }
         l.baseline = baseline;
+        l.top = baseline - ascent;
+        l.bottom = l.top + lineHeight;
         l.text = std::move(line);
         item.lines.push_back(std::move(l));
         baseline += lineHeight;

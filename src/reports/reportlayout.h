@@ -22,6 +22,8 @@ struct LaidLine {
     QString text;
     double x = 0.0;
     double baseline = 0.0;
+    double top = 0.0;
+    double bottom = 0.0;
 };
 
 struct LaidItem {
@@ -75,6 +77,8 @@ private:
     void layOutText(const BandElement &e, const QString &text, LaidItem &item, double *grow) const;
     void startPage();
     void place(LaidBand band, double x, double y);
+    void placeDetail(LaidBand band, double columnWidth);
+    static LaidBand splitOff(LaidBand &band, double available);
 
     const BandReport &m_report;
     const ResultSet &m_rows;

@@ -100,6 +100,25 @@ TEST_F(SeznamFiremTest, LongNotesWrapInTheBoxAndNothingIsCut)
     EXPECT_GE(pdfPages(text).size(), 2);
 }
 
+TEST_F(SeznamFiremTest, NotesLongerThanAPageContinueOnTheNextPage)
+{
+    QString notes;
+    for (int i = 1; i <= 150; ++i) notes += QString("řádek poznámky %1\n").arg(i);
+    Ttisk_seznam_firem rep(Ttisk_seznam_firem::Use::OneSupplier, QDate(2024, 3, 5));
+    const QString text = render(rep, makeRows(kSupplierFields, {supplier(1, "Mlýn", QString("Jan"), QString("Novák"), notes)}));
+    const QStringList pages = pdfPages(text);
+    ASSERT_GE(pages.size(), 2);
+    for (int p = 0; p < pages.size(); ++p)
+        EXPECT_EQ(lineWith(pages[p], "strana"), QString("strana %1 tisknuto dne 05.03.2024").arg(p + 1).toStdString());
+    int from = 0;
+    for (int i = 1; i <= 150; ++i) {
+        const int at = text.indexOf(QRegularExpression(QString("řádek poznámky %1\\b").arg(i)), from);
+        ASSERT_GE(at, from) << "line " << i;
+        from = at;
+    }
+    EXPECT_NE(pages.last().indexOf("Celkový počet dodavatelů: 1"), -1);
+}
+
 TEST_F(SeznamFiremTest, EmployeeListShowsBirthNumberAndNoFirmDicFaxOrUrl)
 {
     Ttisk_seznam_firem rep(Ttisk_seznam_firem::Use::AllEmployees, QDate(2024, 3, 5));
