@@ -1,0 +1,34 @@
+#pragma once
+
+#include "storage/currency.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace merkant::stock {
+
+class NumberEdit;
+
+// The stock-limit dialog: an item's minimum and maximum stock. It checks
+// nothing; the caller writes the values after QDialog::Accepted.
+class TMinMaxStavy : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMinMaxStavy(QWidget *parent = nullptr);
+
+    Currency minimum() const;
+    Currency maximum() const;
+
+    QLineEdit *NewPolName;
+    NumberEdit *NewPolMinKs;
+    NumberEdit *NewPolMaxKs;
+    QPushButton *SpeedButton3;   // "&Uložit"
+    QPushButton *SpeedButton1;   // "&Zavřít"
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace merkant::stock
