@@ -12,8 +12,10 @@ inline QApplication *app()
     static int argc = 1;
     static char name[] = "widgets_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return &application;
+    // Never destroyed: QTest's input devices are statics of their own, and a
+    // QApplication torn down at exit after them crashes the binary.
+    static QApplication *application = new QApplication(argc, argv);
+    return application;
 }
 
 } // namespace merkant::test
