@@ -318,7 +318,7 @@ bool WorkspaceTabs::eventFilter(QObject *watched, QEvent *event)
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::RightButton) {
             QPoint at;
-            const QPoint inPages = m_pages->mapFrom(m_pages->tabBar(), me->position().toPoint());
+            const QPoint inPages = m_pages->tabBar()->mapTo(m_pages, me->position().toPoint());
             if (rightClickTab(inPages, &at) && m_popup) m_popup->popup(at);
             return true;
         }
