@@ -114,9 +114,11 @@ TEST_F(WorkspaceTest, CommandsAreEnabledExactlyWhenAScreenIsRegistered)
     Tbody_apply *w = program->mainWindow();
     EXPECT_TRUE(w->commandAction(Command::StockGroups)->isEnabled());
     EXPECT_TRUE(w->commandAction(Command::Employees)->isEnabled());
-    for (Command c : {Command::StockView, Command::GoodsReceipt, Command::Sale, Command::Settings, Command::TaxCalculator}) {
-        ASSERT_NE(w->commandAction(c), nullptr);
-        EXPECT_FALSE(w->commandAction(c)->isEnabled());
+    // Whatever feature folders are built: enabled exactly when registered.
+    for (int i = 0; i <= static_cast<int>(Command::Calendar); ++i) {
+        const Command c = static_cast<Command>(i);
+        ASSERT_NE(w->commandAction(c), nullptr) << i;
+        EXPECT_EQ(w->commandAction(c)->isEnabled(), program->screens().has(c)) << i;
     }
     EXPECT_FALSE(w->action("actZavritAktualni")->isEnabled());
     EXPECT_FALSE(w->action("actZavritVse")->isEnabled());
