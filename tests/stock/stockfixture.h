@@ -33,8 +33,10 @@ inline QApplication *app()
     static int argc = 1;
     static char name[] = "stock_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return &application;
+    // Never destroyed: tearing it down at exit, after the test input devices
+    // Qt created, crashes in Qt's own clean-up.
+    static QApplication *application = new QApplication(argc, argv);
+    return application;
 }
 
 // The workspace as the screens see it: one page per open screen, the last
