@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
+#include "storage/paths.h"
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -176,6 +177,8 @@ protected:
     {
         app();
         m_program = m_dir.path() + QStringLiteral("/");
+        // Window placements and settings go to the test's own program folder.
+        ProgramPaths::setProgramFolder(m_program);
         QDir().mkpath(m_program + QStringLiteral("data"));
         dm = std::make_unique<TDM>(m_program, prompter, clock);
         dm->initStorage();
