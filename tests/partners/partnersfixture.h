@@ -30,8 +30,10 @@ inline QApplication *app()
     static int argc = 1;
     static char name[] = "partners_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return &application;
+    // Never destroyed: tearing Qt's GUI down at exit crashes once QTest has
+    // made its input devices.
+    static QApplication *application = new QApplication(argc, argv);
+    return application;
 }
 
 // The scripted prompter that also keeps what each input box was prefilled with.

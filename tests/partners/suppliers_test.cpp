@@ -295,7 +295,7 @@ TEST_F(SupplierListTest, PrintsOneSupplierOrAll)
 
 class SupplierEditorTest : public ::testing::Test {
 protected:
-    void SetUp() override { test::app(); }
+    QApplication *application = test::app();
     Tnew_dodavatel editor;
     QPushButton *save() { return editor.saveButton(); }
 };
