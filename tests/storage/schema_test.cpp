@@ -85,6 +85,10 @@ TEST_F(BaseStatements, RunOnEmptyAndFilledTablesWithFieldsInOrder)
         {12, "group by sur_name, datum, kod", {"sur_name", "datum", "kod", "ks", "in_mon", "out_mon", "sm"}},
         {13, "where s_ks < min_ks", {"s_id", "s_name", "s_ks", "s_in_mon", "rozdil", "sm"}},
         {14, "where p_ks < min_ks", {"p_id", "p_name", "p_ks", "p_in_mon", "rozdil", "sm"}},
+        {15, "where v_ks < min_ks", {"v_id", "v_name", "v_ks", "v_in_mon", "rozdil", "sm"}},
+        {16, "where s_ks > max_ks and max_ks > 0", {"s_id", "s_name", "s_ks", "s_in_mon", "rozdil", "sm"}},
+        {17, "where p_ks > max_ks and max_ks > 0", {"p_id", "p_name", "p_ks", "p_in_mon", "rozdil", "sm"}},
+        {18, "where v_ks > max_ks and max_ks > 0", {"v_id", "v_name", "v_ks", "v_in_mon", "rozdil", "sm"}},
     };
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
@@ -95,7 +99,8 @@ TEST_F(BaseStatements, RunOnEmptyAndFilledTablesWithFieldsInOrder)
             SCOPED_TRACE(QStringLiteral("entry %1 pass %2").arg(c.entry).arg(pass).toStdString());
             const ResultSet rs = query(base[static_cast<size_t>(c.entry)] + c.suffix);
             EXPECT_EQ(rs.fieldNames(), c.fields);
-            EXPECT_EQ(rs.recordCount(), pass == 0 || c.entry == 13 ? 0 : 1);
+            const bool noneQualify = c.entry == 13 || c.entry == 15 || c.entry == 17 || c.entry == 18;   // those items keep their limits
+            EXPECT_EQ(rs.recordCount(), pass == 0 || noneQualify ? 0 : 1);
         }
     }
     // The shared columns of the receipt lines' join come from the first tables.

@@ -89,6 +89,8 @@ TEST_F(Services, LocateAndCountCountsAndMoves)
     q.setSql(QStringLiteral("select funkce, id from %1").arg(table("funkce.db")));
     q.open();
     EXPECT_EQ(LocateAndCount(q, "5", 1), QStringLiteral("0"));
+    EXPECT_TRUE(IncSearch(q, 0, QStringLiteral("f")));   // an empty set: nothing to find, nothing breaks
+    EXPECT_TRUE(q.eof());
     for (int i = 1; i <= 3; ++i) exec(QStringLiteral("insert into %1 values(%2, 'f%2')").arg(table("funkce.db")).arg(i));
     q.open();
     EXPECT_EQ(LocateAndCount(q, "2", 1), QStringLiteral("3"));
