@@ -61,7 +61,10 @@ void PartnerEditor::addRow(const QString &label, QWidget *field, QWidget *extra)
     }
     field->installEventFilter(this);
     m_order.push_back(field);
-    if (extra) m_order.push_back(extra);
+    if (extra) {
+        extra->installEventFilter(this);
+        m_order.push_back(extra);
+    }
 }
 
 void PartnerEditor::finish()

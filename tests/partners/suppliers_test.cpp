@@ -47,11 +47,16 @@ TEST_F(SupplierListTest, NewSuppliersAreNumberedFromOneAndAfterTheHighestCode)
     Tseznam_firem *list = openTab();
     list->setDialogRunner([](QDialog &d) {
         setField(&d, "NewFirma", QStringLiteral("Pekárna U Nováků 'Na Růžku'"));
+        setField(&d, "NewIco", QStringLiteral("4455"));
         d.findChild<QPlainTextEdit *>(QStringLiteral("NewPoznamky"))->setPlainText(QStringLiteral("první řádek\n'druhý' řádek"));
         return int(QDialog::Accepted);
     });
     list->newRecord();
     EXPECT_EQ(suppliers(), QStringList{QStringLiteral("1|Pekárna U Nováků 'Na Růžku'")});
+    // The list's detail block shows the new row.
+    EXPECT_EQ(labelText(list, "LabIco"), QStringLiteral("4455"));
+    EXPECT_EQ(list->findChild<QPlainTextEdit *>(QStringLiteral("MemoPoznamky"))->toPlainText(),
+              QStringLiteral("první řádek\n'druhý' řádek"));
     EXPECT_EQ(rows(QStringLiteral("select poznamky from '%1dodavatele.db'").arg(df())),
               QStringList{QStringLiteral("první řádek\n'druhý' řádek")});
 
@@ -374,10 +379,16 @@ TEST_F(SupplierEditorTest, EnterMovesOnAndSavesFromTheNotes)
 {
     editor.show();
     QLineEdit *firma = child<QLineEdit>(&editor, "NewFirma");
-    firma->setFocus();
-    QTest::keyClick(firma, Qt::Key_Return);
-    EXPECT_EQ(editor.focusWidget()->objectName(), QStringLiteral("NewJmeno"));
-    EXPECT_TRUE(editor.isVisible());
+    firma->setText(QStringLiteral("Mlýn"));
+    // Every field, the address behind the fixed "http://" too, moves on.
+    for (const auto &[from, to] : {std::pair{"NewFirma", "NewJmeno"}, std::pair{"NewEmail", "NewUrl"},
+                                   std::pair{"NewUrl", "NewPoznamky"}}) {
+        child<QWidget>(&editor, from)->setFocus();
+        QTest::keyClick(child<QWidget>(&editor, from), Qt::Key_Return);
+        EXPECT_EQ(editor.focusWidget()->objectName(), QString::fromLatin1(to)) << from;
+        EXPECT_TRUE(editor.isVisible());
+    }
+    firma->clear();
 
     // The notes take no line break from Enter; without a name Enter moves on.
     QPlainTextEdit *notes = editor.notes();
