@@ -58,16 +58,7 @@ void ChangeDispatcher::dispatch(DataSet &data)
 
 void registerCommonChangeHandlers(ScreenRegistry &screens)
 {
-    const auto rowCountLabel = [](AppContext &, QWidget *form, DataSet &data) {
-        controls::setText(form, QStringLiteral("LabAllRec"), countText(data.isOpen() ? data.recordCount() : 0));
-    };
-    // Suppliers and employees: as a tab and as a chooser window.
-    for (bool window : {false, true}) {
-        screens.addChangeHandler({QStringLiteral("Qdodavatele"), QStringLiteral("seznam_firem"), window, rowCountLabel});
-        screens.addChangeHandler(
-            {QStringLiteral("Qzamestnanci"), QStringLiteral("seznam_zamestnancu"), window, rowCountLabel});
-    }
-    screens.addChangeHandler({QStringLiteral("Qfunkce"), QStringLiteral("seznam_funkci_edit"), false, nullptr});
+    // The lists' own handlers come with their screens (partners, stock).
     // The item picker of receipts and sales: its "but1" follows the rows.
     for (const char *set : {"Qpom", "Qpom1", "Qpom2"}) {
         screens.addChangeHandler({QString::fromLatin1(set), QStringLiteral("seznam_surovin_prijem"), true,
