@@ -271,4 +271,88 @@ std::optional<Chosen> runChooser(AppContext &context, PartnerList &form, QDialog
     return answer;
 }
 
+void PartnerList::newRecord()
+{
+    guarded([&] {
+        if (const qint64 code = runEditor(false, 0)) rerun(code);
+    });
+    m_grid->setFocus();
+}
+
+void PartnerList::duplicateRecord()
+{
+    if (!hasRow()) return;
+    guarded([&] {
+        if (const qint64 code = runEditor(true, 0)) rerun(code);
+    });
+    m_grid->setFocus();
+}
+
+void PartnerList::editRecord()
+{
+    if (!hasRow()) return;
+    // The code is taken before the editor opens: the editor may re-run the
+    // list (adding a job function) and move its cursor.
+    const qint64 code = currentCode();
+    guarded([&] {
+        if (runEditor(true, code)) rerun(code);
+    });
+    m_grid->setFocus();
+}
+
+void PartnerList::removeRecord()
+{
+    if (!hasRow()) return;
+    const qint64 code = currentCode();
+    Prompter &p = m_ctx.prompter;
+    if (p.message(m_recordTexts.deleteOne, QStringLiteral("Varování"), Prompter::Icon::Warning, Prompter::Yes | Prompter::No,
+                  Prompter::Yes)
+        != Prompter::Yes)
+        return;
+    guarded([&] {
+        if (isUsed(code)) {
+            p.message(m_recordTexts.inUse, QStringLiteral("Varování"), Prompter::Icon::Warning, Prompter::Ok);
+            return;
+        }
+        removeFromStore(code);
+        rerun();
+    });
+    m_grid->setFocus();
+}
+
+void PartnerList::removeAll()
+{
+    Prompter &p = m_ctx.prompter;
+    if (p.message(m_recordTexts.deleteAll, QStringLiteral("Varování"), Prompter::Icon::Warning, Prompter::Yes | Prompter::No,
+                  Prompter::No)
+        != Prompter::Yes) {
+        m_grid->setFocus();
+        return;
+    }
+    guarded([&] {
+        // Records that documents name stay, or the documents would lose them
+        // and a later new record would inherit the code.
+        const QStringList kept = removeAllUnused();
+        rerun();
+        if (!kept.isEmpty()) {
+            QString text = m_recordTexts.keptHead;
+            for (const QString &line : kept) text += line + QStringLiteral("\r\n");
+            text += m_recordTexts.keptTail;
+            p.message(text, QStringLiteral("CHYBA"), Prompter::Icon::Warning, Prompter::Ok);
+        }
+    });
+    m_grid->setFocus();
+}
+
+void PartnerList::printOne()
+{
+    if (!hasRow()) return;
+    guarded([&] { print(m_recordTexts.printOne, baseSql() + QStringLiteral(" where id = ") + QString::number(currentCode())); });
+}
+
+void PartnerList::printAll()
+{
+    guarded([&] { print(m_recordTexts.printAll, baseSql()); });
+}
+
 } // namespace merkant::partners

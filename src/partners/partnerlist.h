@@ -57,13 +57,13 @@ public:
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
     // The commands of the buttons and menus.
-    virtual void newRecord() = 0;
-    virtual void duplicateRecord() = 0;
-    virtual void editRecord() = 0;
-    virtual void removeRecord() = 0;
-    virtual void removeAll() = 0;
-    virtual void printOne() = 0;
-    virtual void printAll() = 0;
+    void newRecord();
+    void duplicateRecord();
+    void editRecord();
+    void removeRecord();
+    void removeAll();
+    void printOne();
+    void printAll();
 
     // The list's base statement (no ordering).
     virtual QString baseSql() const = 0;
@@ -85,6 +85,25 @@ protected:
     struct Texts {
         QString printOne, printAll, newOne, choose, countLabel;
     };
+    // What the two lists' record commands say and print.
+    struct RecordTexts {
+        QString deleteOne;         // question before deleting the current record
+        QString inUse;             // the record is named by documents
+        QString deleteAll;         // question before deleting the whole list
+        QString keptHead, keptTail;   // around the list of records "delete all" kept
+        Ttisk_seznam_firem::Use printOne, printAll;
+    };
+    void setRecordTexts(RecordTexts texts) { m_recordTexts = std::move(texts); }
+
+    // Runs the list's editor, filled from the current row or empty; on
+    // "&Uložit" stores the record (code 0: as a new one) and gives the code
+    // stored, 0 otherwise.
+    virtual qint64 runEditor(bool fromCurrentRow, qint64 code) = 0;
+    // Whether documents name the record, so it must stay.
+    virtual bool isUsed(qint64 code) = 0;
+    virtual void removeFromStore(qint64 code) = 0;
+    // Deletes every record no document names; gives the lines of those kept.
+    virtual QStringList removeAllUnused() = 0;
     // Builds the screen around the grid columns and the detail block.
     void build(std::vector<GridColumn> columns, const Texts &texts, QWidget *details);
 
@@ -118,6 +137,7 @@ private:
     DialogRunner m_runDialog;
     ReportViewer m_viewReport;
     UrlOpener m_openUrl;
+    RecordTexts m_recordTexts;
 };
 
 // Runs a list form as a modal chooser: a dialog named like the form holding

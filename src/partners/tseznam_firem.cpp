@@ -17,13 +17,6 @@ namespace merkant::partners {
 
 namespace {
 
-const QString kDeleteOne = QStringLiteral(
-    "** !! POZOR !! **\r\n\nChystáte se vymazat vybraného dodavatele ze seznamu !\r\n\nChcete jej opravdu vymazat ?");
-const QString kInUse = QStringLiteral(
-    "** !! UPZORNĚNÍ !! **\r\n\nVybraného dodavatele nelze smazat, existuje k němu záznam v příjemkách !");
-const QString kDeleteAll =
-    QStringLiteral("** !! POZOR !! **\r\n\nChystáte se vymazat celý seznam dodavatelů !\r\n\nChcete jej opravdu vymazat ?");
-
 std::vector<GridColumn> supplierColumns()
 {
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
@@ -49,6 +42,12 @@ Tseznam_firem::Tseznam_firem(AppContext &context, Mode mode, QWidget *parent)
           {QStringLiteral("Tisk dodavatele"), QStringLiteral("Seznamu dodavatelů"), QStringLiteral("Nový dodavatel"),
            QStringLiteral("Vybrat dodavatele"), QStringLiteral("Počet dodavatelů:  ")},
           buildDetails());
+    setRecordTexts({QStringLiteral("** !! POZOR !! **\r\n\nChystáte se vymazat vybraného dodavatele ze seznamu !\r\n\nChcete jej opravdu vymazat ?"),
+                    QStringLiteral("** !! UPZORNĚNÍ !! **\r\n\nVybraného dodavatele nelze smazat, existuje k němu záznam v příjemkách !"),
+                    QStringLiteral("** !! POZOR !! **\r\n\nChystáte se vymazat celý seznam dodavatelů !\r\n\nChcete jej opravdu vymazat ?"),
+                    QStringLiteral("Tito dodavatelé nebyli \r\n smazáni:\r\n\n"),
+                    QStringLiteral("\r\nexistuje k nim záznam v příjemkách !"), Ttisk_seznam_firem::Use::OneSupplier,
+                    Ttisk_seznam_firem::Use::AllSuppliers});
     grid()->setObjectName(QStringLiteral("DBTableDodavatel"));
 }
 
@@ -89,6 +88,9 @@ QWidget *Tseznam_firem::buildDetails()
 }
 
 QString Tseznam_firem::baseSql() const { return m_store.baseSql(); }
+bool Tseznam_firem::isUsed(qint64 code) { return m_store.usedByReceipts(code); }
+void Tseznam_firem::removeFromStore(qint64 code) { m_store.remove(code); }
+QStringList Tseznam_firem::removeAllUnused() { return m_store.removeAllUnused(); }
 
 void Tseznam_firem::showDetails()
 {
@@ -113,8 +115,9 @@ void Tseznam_firem::linkClicked(QLabel *label)
         openUrl(QUrl(value.contains(QLatin1String("://")) ? value : QStringLiteral("http://") + value));
 }
 
-qint64 Tseznam_firem::runEditor(const Supplier *fill, qint64 code)
+qint64 Tseznam_firem::runEditor(bool fromCurrentRow, qint64 code)
 {
+    const std::optional<Supplier> fill = fromCurrentRow ? std::optional<Supplier>(Supplier::fromRow(data())) : std::nullopt;
     Tnew_dodavatel editor(window());
     editor.setTag(code > 0 ? 1 : 0);
     if (fill) editor.setSupplier(*fill);
@@ -125,91 +128,6 @@ qint64 Tseznam_firem::runEditor(const Supplier *fill, qint64 code)
         return code;
     }
     return m_store.insert(s);
-}
-
-void Tseznam_firem::newRecord()
-{
-    guarded([&] {
-        if (const qint64 code = runEditor(nullptr, 0)) rerun(code);
-    });
-    grid()->setFocus();
-}
-
-void Tseznam_firem::duplicateRecord()
-{
-    if (!hasRow()) return;
-    const Supplier s = Supplier::fromRow(data());
-    guarded([&] {
-        if (const qint64 code = runEditor(&s, 0)) rerun(code);
-    });
-    grid()->setFocus();
-}
-
-void Tseznam_firem::editRecord()
-{
-    if (!hasRow()) return;
-    const qint64 code = currentCode();
-    const Supplier s = Supplier::fromRow(data());
-    guarded([&] {
-        if (runEditor(&s, code)) rerun(code);
-    });
-    grid()->setFocus();
-}
-
-void Tseznam_firem::removeRecord()
-{
-    if (!hasRow()) return;
-    const qint64 code = currentCode();
-    Prompter &p = context().prompter;
-    if (p.message(kDeleteOne, QStringLiteral("Varování"), Prompter::Icon::Warning, Prompter::Yes | Prompter::No,
-                  Prompter::Yes)
-        != Prompter::Yes)
-        return;
-    guarded([&] {
-        if (m_store.usedByReceipts(code)) {
-            p.message(kInUse, QStringLiteral("Varování"), Prompter::Icon::Warning, Prompter::Ok);
-            return;
-        }
-        m_store.remove(code);
-        rerun();
-    });
-    grid()->setFocus();
-}
-
-void Tseznam_firem::removeAll()
-{
-    Prompter &p = context().prompter;
-    if (p.message(kDeleteAll, QStringLiteral("Varování"), Prompter::Icon::Warning, Prompter::Yes | Prompter::No, Prompter::No)
-        != Prompter::Yes) {
-        grid()->setFocus();
-        return;
-    }
-    guarded([&] {
-        // Suppliers that receipts name stay, or the receipts would lose
-        // their supplier and a later new supplier would inherit its code.
-        const QStringList kept = m_store.removeAllUnused();
-        rerun();
-        if (!kept.isEmpty()) {
-            QString text = QStringLiteral("Tito dodavatelé nebyli \r\n smazáni:\r\n\n");
-            for (const QString &line : kept) text += line + QStringLiteral("\r\n");
-            text += QStringLiteral("\r\nexistuje k nim záznam v příjemkách !");
-            p.message(text, QStringLiteral("CHYBA"), Prompter::Icon::Warning, Prompter::Ok);
-        }
-    });
-    grid()->setFocus();
-}
-
-void Tseznam_firem::printOne()
-{
-    if (!hasRow()) return;
-    guarded([&] {
-        print(Ttisk_seznam_firem::Use::OneSupplier, baseSql() + QStringLiteral(" where id = ") + QString::number(currentCode()));
-    });
-}
-
-void Tseznam_firem::printAll()
-{
-    guarded([&] { print(Ttisk_seznam_firem::Use::AllSuppliers, baseSql()); });
 }
 
 std::optional<Chosen> Tseznam_firem::chooseSupplier(AppContext &context, const QString &currentCode, QWidget *parent,

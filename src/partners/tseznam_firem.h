@@ -21,23 +21,17 @@ public:
                                                 QWidget *parent = nullptr, const DialogRunner &runner = {});
 
     QString baseSql() const override;
-    void newRecord() override;
-    void duplicateRecord() override;
-    void editRecord() override;
-    void removeRecord() override;
-    void removeAll() override;
-    void printOne() override;
-    void printAll() override;
 
 protected:
     void showDetails() override;
     void linkClicked(QLabel *label) override;
+    qint64 runEditor(bool fromCurrentRow, qint64 code) override;
+    bool isUsed(qint64 code) override;
+    void removeFromStore(qint64 code) override;
+    QStringList removeAllUnused() override;
 
 private:
     QWidget *buildDetails();
-    // Runs the editor; on "&Uložit" stores it (code 0: as a new supplier) and
-    // gives the code stored, 0 otherwise.
-    qint64 runEditor(const Supplier *fill, qint64 code);
 
     SupplierStore m_store;
     std::map<QString, QLabel *> m_values;

@@ -17,13 +17,6 @@ namespace merkant::partners {
 
 namespace {
 
-const QString kDeleteOne = QStringLiteral(
-    "** !! POZOR !! **\r\n\nChystáte se vymazat vybraného zaměstnance ze seznamu !\r\n\nChcete jej opravdu vymazat ?");
-const QString kInUse = QStringLiteral(
-    "** !! UPZORNĚNÍ !! **\r\n\nVybraného zaměstnance nelze smazat, existuje k němu záznam v prodeji !");
-const QString kDeleteAll = QStringLiteral(
-    "** !! POZOR !! **\r\n\nChystáte se vymazat celý seznam zaměstnanců !\r\n\nChcete jej opravdu vymazat ?");
-
 std::vector<GridColumn> employeeColumns()
 {
     std::vector<GridColumn> c(8);
@@ -49,6 +42,12 @@ Tseznam_zamestnancu::Tseznam_zamestnancu(AppContext &context, Mode mode, QWidget
           {QStringLiteral("Tisk zaměstnance"), QStringLiteral("Seznamu zaměstnanců"), QStringLiteral("Nový zaměstnanec"),
            QStringLiteral("Vybrat zaměstnance"), QStringLiteral("Počet zaměstnanců:  ")},
           buildDetails());
+    setRecordTexts({QStringLiteral("** !! POZOR !! **\r\n\nChystáte se vymazat vybraného zaměstnance ze seznamu !\r\n\nChcete jej opravdu vymazat ?"),
+                    QStringLiteral("** !! UPZORNĚNÍ !! **\r\n\nVybraného zaměstnance nelze smazat, existuje k němu záznam v prodeji !"),
+                    QStringLiteral("** !! POZOR !! **\r\n\nChystáte se vymazat celý seznam zaměstnanců !\r\n\nChcete jej opravdu vymazat ?"),
+                    QStringLiteral("Tito zaměstnanci nebyly \r\n smazáni:\r\n\n"),
+                    QStringLiteral("\r\nexistuje k nim záznam v prodeji !"), Ttisk_seznam_firem::Use::OneEmployee,
+                    Ttisk_seznam_firem::Use::AllEmployees});
     grid()->setObjectName(QStringLiteral("DBTableZamestnanci"));
 }
 
@@ -75,6 +74,9 @@ QWidget *Tseznam_zamestnancu::buildDetails()
 }
 
 QString Tseznam_zamestnancu::baseSql() const { return m_store.baseSql(); }
+bool Tseznam_zamestnancu::isUsed(qint64 code) { return m_store.usedBySales(code); }
+void Tseznam_zamestnancu::removeFromStore(qint64 code) { m_store.remove(code); }
+QStringList Tseznam_zamestnancu::removeAllUnused() { return m_store.removeAllUnused(); }
 
 void Tseznam_zamestnancu::showDetails()
 {
@@ -94,8 +96,9 @@ void Tseznam_zamestnancu::linkClicked(QLabel *label)
         openUrl(QUrl(QStringLiteral("mailto:") + label->text()));
 }
 
-qint64 Tseznam_zamestnancu::runEditor(const Employee *fill, qint64 code)
+qint64 Tseznam_zamestnancu::runEditor(bool fromCurrentRow, qint64 code)
 {
+    const std::optional<Employee> fill = fromCurrentRow ? std::optional<Employee>(Employee::fromRow(data())) : std::nullopt;
     Tnew_zamestnanec editor(context().dm, window());
     editor.setTag(code > 0 ? 1 : 0);
     editor.fillFunctions(fill ? fill->funkce : QString());
@@ -103,95 +106,10 @@ qint64 Tseznam_zamestnancu::runEditor(const Employee *fill, qint64 code)
     if (runDialog(editor) != QDialog::Accepted) return 0;
     const Employee e = editor.employee();
     if (code > 0) {
-        // The code taken when the editor opened: adding a function from the
-        // editor re-runs the list and moves its cursor.
         m_store.update(code, e);
         return code;
     }
     return m_store.insert(e);
-}
-
-void Tseznam_zamestnancu::newRecord()
-{
-    guarded([&] {
-        if (const qint64 code = runEditor(nullptr, 0)) rerun(code);
-    });
-    grid()->setFocus();
-}
-
-void Tseznam_zamestnancu::duplicateRecord()
-{
-    if (!hasRow()) return;
-    const Employee e = Employee::fromRow(data());
-    guarded([&] {
-        if (const qint64 code = runEditor(&e, 0)) rerun(code);
-    });
-    grid()->setFocus();
-}
-
-void Tseznam_zamestnancu::editRecord()
-{
-    if (!hasRow()) return;
-    const qint64 code = currentCode();
-    const Employee e = Employee::fromRow(data());
-    guarded([&] {
-        if (runEditor(&e, code)) rerun(code);
-    });
-    grid()->setFocus();
-}
-
-void Tseznam_zamestnancu::removeRecord()
-{
-    if (!hasRow()) return;
-    const qint64 code = currentCode();
-    Prompter &p = context().prompter;
-    if (p.message(kDeleteOne, QStringLiteral("Varování"), Prompter::Icon::Warning, Prompter::Yes | Prompter::No,
-                  Prompter::Yes)
-        != Prompter::Yes)
-        return;
-    guarded([&] {
-        if (m_store.usedBySales(code)) {
-            p.message(kInUse, QStringLiteral("Varování"), Prompter::Icon::Warning, Prompter::Ok);
-            return;
-        }
-        m_store.remove(code);
-        rerun();
-    });
-    grid()->setFocus();
-}
-
-void Tseznam_zamestnancu::removeAll()
-{
-    Prompter &p = context().prompter;
-    if (p.message(kDeleteAll, QStringLiteral("Varování"), Prompter::Icon::Warning, Prompter::Yes | Prompter::No, Prompter::No)
-        != Prompter::Yes) {
-        grid()->setFocus();
-        return;
-    }
-    guarded([&] {
-        const QStringList kept = m_store.removeAllUnused();
-        rerun();
-        if (!kept.isEmpty()) {
-            QString text = QStringLiteral("Tito zaměstnanci nebyly \r\n smazáni:\r\n\n");
-            for (const QString &line : kept) text += line + QStringLiteral("\r\n");
-            text += QStringLiteral("\r\nexistuje k nim záznam v prodeji !");
-            p.message(text, QStringLiteral("CHYBA"), Prompter::Icon::Warning, Prompter::Ok);
-        }
-    });
-    grid()->setFocus();
-}
-
-void Tseznam_zamestnancu::printOne()
-{
-    if (!hasRow()) return;
-    guarded([&] {
-        print(Ttisk_seznam_firem::Use::OneEmployee, baseSql() + QStringLiteral(" where id = ") + QString::number(currentCode()));
-    });
-}
-
-void Tseznam_zamestnancu::printAll()
-{
-    guarded([&] { print(Ttisk_seznam_firem::Use::AllEmployees, baseSql()); });
 }
 
 std::optional<Chosen> Tseznam_zamestnancu::chooseEmployee(AppContext &context, const QString &currentCode, QWidget *parent,

@@ -20,21 +20,17 @@ public:
                                                 QWidget *parent = nullptr, const DialogRunner &runner = {});
 
     QString baseSql() const override;
-    void newRecord() override;
-    void duplicateRecord() override;
-    void editRecord() override;
-    void removeRecord() override;
-    void removeAll() override;
-    void printOne() override;
-    void printAll() override;
 
 protected:
     void showDetails() override;
     void linkClicked(QLabel *label) override;
+    qint64 runEditor(bool fromCurrentRow, qint64 code) override;
+    bool isUsed(qint64 code) override;
+    void removeFromStore(qint64 code) override;
+    QStringList removeAllUnused() override;
 
 private:
     QWidget *buildDetails();
-    qint64 runEditor(const Employee *fill, qint64 code);
 
     EmployeeStore m_store;
     std::map<QString, QLabel *> m_values;
