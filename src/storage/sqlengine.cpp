@@ -66,6 +66,12 @@ int czechCollation(void *, int lengthA, const void *a, int lengthB, const void *
     return va.compare(vb);   // equal under the collation: keep a stable, exact order
 }
 
+// Finalizes its statement on every way out.
+struct Stmt {
+    sqlite3_stmt *st = nullptr;
+    ~Stmt() { sqlite3_finalize(st); }
+};
+
 struct FileId {
     dev_t dev = 0;
     ino_t ino = 0;
@@ -437,42 +443,35 @@ ResultSet Database::run(const QString &text, int *changes)
     }
 
     const bool ddl = parsed.kind == sql::Statement::Kind::CreateTable || parsed.kind == sql::Statement::Kind::AlterAdd;
-    sqlite3_stmt *st = nullptr;
-    const QByteArray utf8 = tr.sql.toUtf8();
-    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg = sqliteMessage(m_db);
-        sqlite3_finalize(st);
+    const auto failure = [&](int rc) {
+        // A table that could not be created leaves no empty file behind.
+        const DbError error(sqliteMessage(m_db), rc);
         if (parsed.kind == sql::Statement::Kind::CreateTable) m_attachments->createFailed();
-        throw DbError(msg, rc);
-    }
+        return error;
+    };
+    Stmt s;
+    const QByteArray utf8 = tr.sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &s.st, nullptr);
+    if (rc != SQLITE_OK) throw failure(rc);
 
     std::vector<ResultField> fields;
-    const int columns = sqlite3_column_count(st);
+    const int columns = sqlite3_column_count(s.st);
     for (int i = 0; i < columns; ++i) {
         ResultField f;
-        f.name = i < tr.fieldNames.size() ? tr.fieldNames[i] : QString::fromUtf8(sqlite3_column_name(st, i));
+        f.name = i < tr.fieldNames.size() ? tr.fieldNames[i] : QString::fromUtf8(sqlite3_column_name(s.st, i));
         f.type = i < static_cast<int>(tr.fieldTypes.size()) ? tr.fieldTypes[static_cast<size_t>(i)] : ColType::Unknown;
         if (f.type == ColType::Unknown) {
-            if (const char *decl = sqlite3_column_decltype(st, i)) f.type = sql::colTypeFromDeclared(QString::fromUtf8(decl));
+            if (const char *decl = sqlite3_column_decltype(s.st, i)) f.type = sql::colTypeFromDeclared(QString::fromUtf8(decl));
         }
         fields.push_back(f);
     }
 
     std::vector<std::vector<QVariant>> rows;
     try {
-        rows = readRows(st, fields, 0, nullptr);
-        rc = SQLITE_DONE;
+        rows = readRows(s.st, fields, 0, nullptr);
     } catch (const DbError &e) {
-        rc = e.sqliteCode() ? e.sqliteCode() : SQLITE_ERROR;
+        throw failure(e.sqliteCode() ? e.sqliteCode() : SQLITE_ERROR);
     }
-    if (rc != SQLITE_DONE) {
-        const QString msg = sqliteMessage(m_db);
-        sqlite3_finalize(st);
-        if (parsed.kind == sql::Statement::Kind::CreateTable) m_attachments->createFailed();
-        throw DbError(msg, rc);
-    }
-    sqlite3_finalize(st);
     if (ddl) m_attachments->schemaChanged();
     if (changes) *changes = tr.returnsRows ? 0 : sqlite3_changes(m_db);
     if (!tr.returnsRows) fields.clear();
@@ -527,11 +526,6 @@ std::vector<std::vector<QVariant>> Database::readRows(void *statement, std::vect
 }
 
 namespace {
-
-struct Stmt {
-    sqlite3_stmt *st = nullptr;
-    ~Stmt() { sqlite3_finalize(st); }
-};
 
 void bindValue(sqlite3_stmt *st, int index, const QVariant &v, ColType type)
 {
