@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libarchive-dev
       libgtest-dev libgmock-dev
-      xvfb xauth xdotool poppler-utils fonts-liberation zip unzip p7zip-full sqlite3)
+      xvfb xauth xdotool poppler-utils fonts-liberation zip unzip p7zip-full sqlite3 python3)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
