@@ -314,7 +314,9 @@ bool WorkspaceTabs::rightClickTab(const QPoint &posInPages, QPoint *globalPos)
 
 bool WorkspaceTabs::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_pages->tabBar() && event->type() == QEvent::MouseButtonPress) {
+    // The event type first: the filter also sees the tab bar's last events
+    // while the page control is being destroyed.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_pages->tabBar()) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::RightButton) {
             QPoint at;

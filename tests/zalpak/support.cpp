@@ -142,6 +142,13 @@ void ZalpakTest::SetUp()
 
 void ZalpakTest::TearDown()
 {
+    // The library remembers the last gauge it was given; a test's recorder
+    // dies with the test, so leave an inert gauge behind (a call on a missing
+    // archive fails silently and only stores the gauge).
+    ZalpakGauge inert{nullptr, nullptr};
+    const ShortString missing((m_dir / "no-such-archive.zip").string());
+    const ShortString target(m_dir.string());
+    DekompreseZip(missing.data(), target.data(), &inert, nullptr);
     ZalpakSetMessageHandler(nullptr, nullptr);
     std::error_code ec;
     fs::remove_all(m_dir, ec);
