@@ -49,6 +49,17 @@ QString formatFloat(double value)
     return s;
 }
 
+QString formatShownFloat(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    QString s = QString::number(value, 'g', 15);
+    if (s.contains(QChar('e')) || s.contains(QChar('E')))
+        return formatFloat(value);
+    s.replace(QChar('.'), QChar(','));
+    return s;
+}
+
 bool parseFloat(const QString &text, double *out)
 {
     QString t = text.trimmed();

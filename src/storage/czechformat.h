@@ -19,6 +19,9 @@ QTime parseTime(const QString &text);
 // The shortest text that reads back to the same double, with a decimal comma
 // and no thousands separators ("150", "20,5").
 QString formatFloat(double value);
+// A number as the program shows it: fifteen significant digits at most, so
+// a sum such as 0.1 + 0.2 shows as "0,3"; decimal comma, no separators.
+QString formatShownFloat(double value);
 // Reads a number written with a decimal comma or point; false when it is none.
 bool parseFloat(const QString &text, double *out);
 

@@ -46,7 +46,7 @@ QString ResultSet::toText(const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int: return QString::number(v.toLongLong());
-    case QMetaType::Double: return cz::formatFloat(v.toDouble());
+    case QMetaType::Double: return cz::formatShownFloat(v.toDouble());
     case QMetaType::QDate: return cz::formatDate(v.toDate());
     default: return v.toString();
     }

@@ -4,6 +4,7 @@
 #include "storage/currency.h"
 #include "storage/czechformat.h"
 #include "storage/paths.h"
+#include "storage/resultset.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,10 @@ TEST(CzechFormat, NumbersDatesAndTimes)
     EXPECT_EQ(cz::formatFloat(150), QStringLiteral("150"));
     EXPECT_EQ(cz::formatFloat(20.5), QStringLiteral("20,5"));
     EXPECT_EQ(cz::formatFloat(-0.125), QStringLiteral("-0,125"));
+    EXPECT_EQ(cz::formatShownFloat(0.1 + 0.2), QStringLiteral("0,3"));
+    EXPECT_EQ(cz::formatShownFloat(1e-7), QStringLiteral("0,0000001"));
+    EXPECT_EQ(cz::formatShownFloat(123456789012.5), QStringLiteral("123456789012,5"));
+    EXPECT_EQ(ResultSet::toText(QVariant(0.1 + 0.2)), QStringLiteral("0,3"));
     double d = 0;
     ASSERT_TRUE(cz::parseFloat(QStringLiteral("20,5"), &d));
     EXPECT_DOUBLE_EQ(d, 20.5);
