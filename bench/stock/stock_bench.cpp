@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include "storage/paths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     QDir().mkpath(program + QStringLiteral("data"));
     ScriptedPrompter prompter;
     FixedClock clock;
+    ProgramPaths::setProgramFolder(program);   // window placements stay in the temporary folder
     TDM dm(program, prompter, clock);
     dm.initStorage();
     {
