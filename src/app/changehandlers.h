@@ -26,8 +26,8 @@ private:
     const ScreenRegistry &m_screens;
 };
 
-// The handlers of the screens this folder knows by their controls alone:
-// suppliers, employees, job functions and the item picker.
+// The handler this folder knows by its controls alone: the item picker's
+// "but1" follows whether its list has rows. The screens bring their own.
 void registerCommonChangeHandlers(ScreenRegistry &screens);
 
 } // namespace merkant

@@ -35,7 +35,9 @@ Tabout::Tabout(Mode mode, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("about"));
     setWindowTitle(QStringLiteral("Info o programu"));
+    // Borderless in both uses; the box of "Info o programu" has its own "X".
     if (mode == Mode::Splash) setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    else setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     auto *layout = new QVBoxLayout(this);
     setStyleSheet(QStringLiteral("QDialog#about { background: white; border: 1px solid #7f9db9; }"));
     auto *title = new QLabel(QStringLiteral("<b style='font-size:18pt;color:#1f4e9c'>Vozer</b><br>Skladový systém"), this);
@@ -56,7 +58,7 @@ Tabout::Tabout(Mode mode, QWidget *parent) : QDialog(parent)
         close->setObjectName(QStringLiteral("ButClose"));
         close->setFlat(true);
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
-        layout->addWidget(close, 0, Qt::AlignRight);
+        layout->insertWidget(0, close, 0, Qt::AlignRight);
     } else {
         centreOnScreen(this);
     }

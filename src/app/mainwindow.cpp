@@ -172,10 +172,10 @@ void Tbody_apply::buildMenu()
         auto *a = new QAction(QString::fromUtf8(item.caption), this);
         a->setObjectName(QString::fromLatin1(item.name));
         if (item.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-        if (item.hint) {
-            a->setToolTip(QString::fromUtf8(item.hint));
-            connect(a, &QAction::hovered, this, [this, a] { m_panels[4]->setText(a->toolTip()); });
-        }
+        // The hint shows in the last status panel; an item without one clears it.
+        const QString hint = item.hint ? QString::fromUtf8(item.hint) : QString();
+        if (item.hint) a->setToolTip(hint);
+        connect(a, &QAction::hovered, this, [this, hint] { m_panels[4]->setText(hint); });
         if (item.icon != SP::SP_CustomBase) a->setIcon(style()->standardIcon(item.icon));
         menu->addAction(a);
         m_actions[a->objectName()] = a;
@@ -281,8 +281,8 @@ QWidget *Tbody_apply::buildIntroPage()
     auto *layout = new QVBoxLayout(page);
     auto *title = new QLabel(QStringLiteral("Rychlá nápověda"), page);
     title->setObjectName(QStringLiteral("LabRychlaNapoveda"));
-    // 14680063 is a platform colour value: blue in the high byte.
-    title->setStyleSheet(QStringLiteral("background:#ffffe0; font-weight:bold; padding:3px; border:1px solid #c0c0a0;"));
+    // 14680063 is a platform colour value, blue in the high byte: #ffffdf.
+    title->setStyleSheet(QStringLiteral("background:#ffffdf; font-weight:bold; padding:3px; border:1px solid #c0c0a0;"));
     layout->addWidget(title);
 
     const char *rows1[][2] = {
@@ -375,7 +375,19 @@ void Tbody_apply::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    // Without the backup dialog the other kind of question is the plain one.
+    if (!settings.echoCloseKlasic()) {
+        const ScreenCommand *backup = m_screens.find(Command::Backup);
+        if (backup && backup->runForQuit && m_context) {
+            // The backup reads the data files: no tab or data set may hold them.
+            m_workspace->closeAllTabs();
+            CloseAllDataSets(m_context->dm);
+            if (!backup->runForQuit(*m_context)) return;   // "Neukončit program"
+            finishQuit();
+            event->accept();
+            return;
+        }
+        // Without the backup dialog the plain question stands in for it.
+    }
     const bool yes = m_prompter.message(quitQuestion(), QStringLiteral("Varování"), Prompter::Icon::Warning,
                                         Prompter::Yes | Prompter::No, Prompter::Yes) == Prompter::Yes;
     if (!yes) return;

@@ -304,8 +304,12 @@ bool WorkspaceTabs::rightClickTab(const QPoint &posInPages, QPoint *globalPos)
     QTabBar *bar = m_pages->tabBar();
     const int index = bar->tabAt(bar->mapFrom(m_pages, posInPages));
     if (index < 0) return false;
+    const bool changed = index != m_pages->currentIndex();
     setActivePage(index);
-    updateCloseCommands();
+    // The tab shown must show its own rows: the query may still hold another
+    // screen's statement, and the menu may be dismissed without a command.
+    if (changed) runTabChange(index);
+    else updateCloseCommands();
     if (index == 0) return false;
     const QRect r = bar->tabRect(index);
     if (globalPos) *globalPos = bar->mapToGlobal(QPoint(r.left() + 2, r.top() + 60));

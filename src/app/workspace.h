@@ -48,9 +48,10 @@ public:
     QTabWidget *pages() const { return m_pages; }
     QMenu *popupMenu() const { return m_popup; }
 
-    // The right-click on the tab row: activates the clicked tab and returns
-    // whether the pop-up menu opens (never for "Úvod"). `globalPos` receives
-    // where it opens.
+    // The right-click on the tab row: activates the clicked tab (with the
+    // tab-change steps when it was not the active one) and returns whether
+    // the pop-up menu opens (never for "Úvod"). `globalPos` receives where
+    // it opens.
     bool rightClickTab(const QPoint &posInPages, QPoint *globalPos);
 
 signals:

@@ -104,6 +104,11 @@ struct ScreenCommand {
     // Builds the form inside `page`; nullopt opens nothing (the page goes).
     std::function<std::optional<TabScreen>(AppContext &, QWidget *page, const OpenRequest &)> createTab;
     std::function<void(AppContext &, const OpenRequest &)> run;
+    // The backup command only: its dialog in quitting mode (Tag 1, with the
+    // button "Neukončit &program"), shown when the main window closes and the
+    // settings ask for a backup instead of the plain question. The workspace
+    // has closed every tab and data set before. True when the program may end.
+    std::function<bool(AppContext &)> runForQuit;
 };
 
 // A data-module change handler of one screen. The workspace runs it when the

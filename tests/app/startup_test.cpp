@@ -13,6 +13,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTabWidget>
 #include <QToolBar>
 
 namespace merkant::test {
@@ -247,6 +249,60 @@ TEST_F(QuitTest, QuittingBranches)
     }
 }
 
+TEST_F(QuitTest, BackupKindShowsTheBackupDialogInQuittingMode)
+{
+    struct Case {
+        const char *what;
+        bool mayEnd;   // false: "Neukončit program"
+    };
+    const Case cases[] = {{"backup, then end", true}, {"stay", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        settings().setEchoClose(true);
+        settings().setEchoCloseKlasic(false);
+        int runs = 0;
+        int pagesAtRun = -1;
+        bool dataOpenAtRun = true;
+        ASSERT_TRUE(startProgram([&](ScreenRegistry &r) {
+            ScreenCommand backup;
+            backup.run = [](AppContext &, const OpenRequest &) {};
+            backup.runForQuit = [&](AppContext &ctx) {
+                ++runs;
+                pagesAtRun = program->mainWindow()->pageControl()->count();
+                dataOpenAtRun = ctx.dm.Qpom->isOpen();
+                return c.mayEnd;
+            };
+            r.add(Command::Backup, backup);
+            ScreenCommand calendar;
+            calendar.formName = "kalendar";
+            calendar.createTab = [](AppContext &, QWidget *page, const OpenRequest &) {
+                auto *form = new QWidget(page);
+                form->setObjectName("kalendar");
+                TabScreen t;
+                t.form = form;
+                t.caption = "Kalendář";
+                t.tag = -1;
+                t.helpContext = 26;
+                return std::optional<TabScreen>(t);
+            };
+            r.add(Command::Calendar, calendar);
+        }));
+        ASSERT_TRUE(program->mainWindow()->workspace()->openCommand(Command::Calendar));
+        DataSet &q = *program->dataModule()->Qpom;
+        q.setSql("select count(*) from '" + folder() + "sklady/skupiny.db'");
+        q.open();
+        prompter.clear();
+
+        EXPECT_EQ(requestClose(), c.mayEnd);
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(prompter.shown().empty());   // the dialog instead of the question
+        // The backup found no open tab and no open data set.
+        EXPECT_EQ(pagesAtRun, 1);
+        EXPECT_FALSE(dataOpenAtRun);
+        EXPECT_EQ(program->dataModule() == nullptr, c.mayEnd);
+    }
+}
+
 TEST_F(QuitTest, ToolbarLayoutWrittenOnARefusedCloseIsRestoredNextTime)
 {
     ASSERT_TRUE(startProgram());
@@ -286,6 +342,27 @@ TEST(Calculator, FourFunctionsAndDivisionByZero)
         }
         EXPECT_EQ(calc.display(), QString::fromLatin1(c.display)) << c.keys;
     }
+}
+
+TEST_F(StartupTest, StatusPanelsFollowTheClockAndTheHoveredItem)
+{
+    clock.set(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 5)));
+    ASSERT_TRUE(startProgram());
+    Tbody_apply *w = program->mainWindow();
+    EXPECT_EQ(w->statusPanel(0)->text(), "F1 nápověda k dané operaci");
+    EXPECT_EQ(w->statusPanel(1)->text(), "Dnes je Sobota");
+    EXPECT_EQ(w->statusPanel(2)->text(), "12.12.2026");
+    EXPECT_EQ(w->statusPanel(3)->text(), "9:30:05");
+    clock.set(QDateTime(QDate(2026, 12, 14), QTime(17, 4, 0)));
+    w->refreshStatus();
+    EXPECT_EQ(w->statusPanel(1)->text(), "Dnes je Pondělí");
+    EXPECT_EQ(w->statusPanel(3)->text(), "17:04:00");
+
+    // A menu item's hint shows in the last panel; an item without one leaves it empty.
+    emit w->action("actPevneCeny")->hovered();
+    EXPECT_EQ(w->statusPanel(4)->text(), "Pevné prodejní ceny ");
+    emit w->action("actPodstav")->hovered();
+    EXPECT_EQ(w->statusPanel(4)->text(), "");
 }
 
 TEST(DayName, MondayFirst)

@@ -296,12 +296,12 @@ TEST_F(WorkspaceTest, RightClickRules)
     QTabBar *bar = pages()->tabBar();
     const auto inPages = [&](int tab) { return bar->mapTo(pages(), bar->tabRect(tab).center()); };
     QPoint at;
-    const int runsBefore = handlerRuns["0"];
-    const QString before = query()->sql();
+    ASSERT_NE(query()->sql(), ws()->entries()[1].baseSql);
     EXPECT_TRUE(ws()->rightClickTab(inPages(1), &at));
     EXPECT_EQ(pages()->currentIndex(), 1);
-    EXPECT_EQ(query()->sql(), before);           // no tab-change steps
-    EXPECT_EQ(handlerRuns["0"], runsBefore);
+    // The clicked tab shows its own rows even when the menu is dismissed.
+    EXPECT_EQ(query()->sql(), ws()->entries()[1].baseSql);
+    EXPECT_EQ(ws()->helpContext(), 10);
     EXPECT_EQ(at, bar->mapToGlobal(bar->tabRect(1).topLeft() + QPoint(2, 60)));
     EXPECT_TRUE(program->mainWindow()->action("popZavritAktivni")->isEnabled());
     EXPECT_FALSE(ws()->rightClickTab(inPages(0), &at));   // "Úvod": activated, no menu
