@@ -10,6 +10,18 @@ ReportFont plain() { return {}; }
 ReportFont bold() { return {8.0, true, false}; }
 ReportFont italic() { return {8.0, false, true}; }
 
+// A value kept inside its column: wrapped at `width`, `lines` lines at most
+// (the rest is cut at a word), or as many as it needs with `lines` 0, which
+// makes the band taller (only for values with nothing printed below them).
+BandElement &fitIn(BandElement &e, double width, int lines)
+{
+    e.width = width;
+    e.wordWrap = true;
+    e.stretch = lines == 0;
+    e.height = lines * 16.0 - (lines > 1 ? 7.0 : 0.0);
+    return e;
+}
+
 } // namespace
 
 Ttisk_seznam_firem::Ttisk_seznam_firem(Use use, const QDate &printDate)
@@ -31,7 +43,8 @@ Ttisk_seznam_firem::Ttisk_seznam_firem(Use use, const QDate &printDate)
     Band &d = r.detail;
     d.height = 112;
     d.add(BandReport::rule(QStringLiteral("cara"), 8, 713, 0, 1));
-    d.add(BandReport::field(QStringLiteral("firma"), 8, 8, QStringLiteral("firma"), bold()));
+    // The firm may take two lines up to the IČO column.
+    fitIn(d.add(BandReport::field(QStringLiteral("firma"), 8, 8, QStringLiteral("firma"), bold())), 230, 2);
     d.add(BandReport::label(QStringLiteral("lblIco"), 242, 8, QStringLiteral("IČO:"), italic()));
     d.add(BandReport::field(QStringLiteral("ico"), 268, 8, QStringLiteral("ico")));
     d.add(BandReport::label(QStringLiteral("lblDic"), 243, 24, QStringLiteral("DIČ:"), italic()));
@@ -44,9 +57,10 @@ Ttisk_seznam_firem::Ttisk_seznam_firem(Use use, const QDate &printDate)
     notes.stretch = true;
     notes.frame = true;
     d.add(notes);
-    d.add(BandReport::expression(QStringLiteral("kontakt"), 48, 32, QStringLiteral("jmeno+' '+prijmeni")));
-    d.add(BandReport::field(QStringLiteral("ulice"), 48, 48, QStringLiteral("ulice")));
-    d.add(BandReport::expression(QStringLiteral("mesto"), 48, 64, QStringLiteral("psc+' '+mesto")));
+    // Name and address lines end before the labels of the middle column.
+    fitIn(d.add(BandReport::expression(QStringLiteral("kontakt"), 48, 32, QStringLiteral("jmeno+' '+prijmeni"))), 178, 1);
+    fitIn(d.add(BandReport::field(QStringLiteral("ulice"), 48, 48, QStringLiteral("ulice"))), 178, 1);
+    fitIn(d.add(BandReport::expression(QStringLiteral("mesto"), 48, 64, QStringLiteral("psc+' '+mesto"))), 178, 1);
     d.add(BandReport::label(QStringLiteral("lblTelefon"), 266, 48, QStringLiteral("Telefon:"), italic(), Right));
     d.add(BandReport::field(QStringLiteral("telefon"), 268, 48, QStringLiteral("telefon")));
     d.add(BandReport::label(QStringLiteral("lblMobil"), 266, 64, QStringLiteral("Mobil:"), italic(), Right));
@@ -54,9 +68,10 @@ Ttisk_seznam_firem::Ttisk_seznam_firem(Use use, const QDate &printDate)
     d.add(BandReport::label(QStringLiteral("lblFax"), 266, 80, QStringLiteral("Fax:"), italic(), Right));
     d.add(BandReport::field(QStringLiteral("fax"), 268, 80, QStringLiteral("fax")));
     d.add(BandReport::label(QStringLiteral("lblEmail"), 42, 96, QStringLiteral("Email:"), italic(), Right));
-    d.add(BandReport::field(QStringLiteral("email"), 44, 96, QStringLiteral("email")));
+    // The last line's values wrap before "Url:" and the notes box and make the band taller.
+    fitIn(d.add(BandReport::field(QStringLiteral("email"), 44, 96, QStringLiteral("email"))), 200, 0);
     d.add(BandReport::label(QStringLiteral("lblUrl"), 266, 96, QStringLiteral("Url:"), italic(), Right));
-    d.add(BandReport::field(QStringLiteral("url"), 268, 96, QStringLiteral("url")));
+    fitIn(d.add(BandReport::field(QStringLiteral("url"), 268, 96, QStringLiteral("url"))), 120, 0);
 
     Band &s = r.summary;
     s.height = 32;
@@ -99,6 +114,8 @@ void Ttisk_seznam_firem::setEmployeeVariant()
     caption->x = 266;
     for (const char *name : {"lblDic", "dic", "lblUrl", "url", "lblFax", "fax"})
         r.element(QString::fromLatin1(name))->enabled = false;
+    // Without "Url:" the e-mail may run up to the notes box.
+    r.element(QStringLiteral("email"))->width = 344;
     r.element(QStringLiteral("lblPocet"))->text = QStringLiteral("Celkový počet zaměstnanců:");
 }
 

@@ -1,9 +1,11 @@
 #include "reports/tisk_seznam_firem.h"
 
+#include "reports/reportlayout.h"
 #include "reporttestutil.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -133,6 +135,63 @@ TEST_F(SeznamFiremTest, EmployeeListShowsBirthNumberAndNoFirmDicFaxOrUrl)
     EXPECT_EQ(lineWith(text, "Email:"), "Email: eva@example.cz");
     for (const char *absent : {"DIČ", "Fax", "Url", "IČO", "Prodavač"}) EXPECT_EQ(text.indexOf(absent), -1) << absent;
     EXPECT_EQ(lineWith(text, "Celkový počet"), "Celkový počet zaměstnanců: 1");
+}
+
+// Every column filled to the width it may hold: no printed text may run into
+// another one, and the long values are wrapped or end at a word, not mid-air.
+TEST_F(SeznamFiremTest, FullLengthValuesDoNotRunIntoEachOther)
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(47244);   // 1200 per inch, as the PDF output
+    device.setDotsPerMeterY(47244);
+    const QString firm = QString("Zemědělské družstvo Dolní Věstonice a mlýn Horní Bříza, výroba a prodej mouky a krup s.r.o.");
+    const QString street = QString("Nábřeží Kapitána Jaroše 1000/7, areál bývalých jatek, hala číslo 12");
+    const QString email = QString("objednavky.velkoobchod.mlyn.horni.briza@example.cz");
+    const QString url = QString("www.mlyn-horni-briza.example.cz/velkoobchod/objednavky/formular?pobocka=12");
+    const std::vector<QVariant> supplierRow = {qint64(1), firm, QString(20, QChar(u'W')), QString(20, QChar(u'W')), street,
+                                               QString("110 00"), QString("Praha 7 - Holešovice, městská část"), QString("12345678"),
+                                               QString("CZ12345678"), QString(20, QChar(u'8')), QString(20, QChar(u'8')),
+                                               QString("Jen ve středu"), QString(20, QChar(u'8')), email, url};
+    const std::vector<QVariant> employeeRow = {qint64(1), QString("Prodavač"), QString(20, QChar(u'W')), QString(20, QChar(u'W')),
+                                               street, QString("602 00"), QString("Brno"), QString("801231-1234"),
+                                               QString(20, QChar(u'8')), QString(20, QChar(u'8')), QVariant(), email, qint64(1)};
+    struct Case {
+        Ttisk_seznam_firem::Use use;
+        const QStringList *fields;
+        const std::vector<QVariant> *row;
+    };
+    const Case cases[] = {{Ttisk_seznam_firem::Use::AllSuppliers, &kSupplierFields, &supplierRow},
+                          {Ttisk_seznam_firem::Use::AllEmployees, &kEmployeeFields, &employeeRow}};
+    for (const Case &c : cases) {
+        Ttisk_seznam_firem rep(c.use, QDate(2024, 3, 5));
+        const ResultSet rows = makeRows(*c.fields, {*c.row});
+        ReportLayout layout(rep.report(), rows, &device, QSizeF(718.1, 1046.9));
+        const LaidBand *detail = nullptr;
+        for (const LaidBand &b : layout.pages().front().bands)
+            if (b.kind == BandKind::Detail) detail = &b;
+        ASSERT_NE(detail, nullptr);
+        std::vector<std::pair<QString, QRectF>> texts;
+        for (const LaidItem &item : detail->items) {
+            if (!item.element->isText()) continue;
+            for (const LaidLine &line : item.lines) {
+                const double w = QFontMetricsF(layout.font(item.element->font), &device).horizontalAdvance(line.text)
+                                 * kReportDpi / 1200.0;
+                // The glyphs, not the line spacing below them.
+                texts.emplace_back(item.element->name, QRectF(line.x, line.top + 1.0, w, line.bottom - line.top - 2.0));
+            }
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                if (texts[i].first != texts[j].first)
+                    EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
+                        << texts[i].first.toStdString() << " runs into " << texts[j].first.toStdString();
+        // The e-mail is printed whole, however it is wrapped.
+        QString printed;
+        for (const LaidItem &item : detail->items)
+            if (item.element->name == "email")
+                for (const LaidLine &line : item.lines) printed += line.text;
+        EXPECT_EQ(printed, email);
+    }
 }
 
 TEST(SeznamFiremUses, HeadingAndCaptionFollowTheUse)
