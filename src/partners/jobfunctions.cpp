@@ -100,7 +100,7 @@ bool deleteFunctions(TDM &dm, DataSet &source, int mode)
         question = QStringLiteral("Opravdu chcete vymazat všechny funkce ?");
     }
     if (p.message(question, QStringLiteral("Potvrzení"), Prompter::Icon::Information, Prompter::Yes | Prompter::No,
-                  Prompter::No)
+                  Prompter::Yes)
         != Prompter::Yes)
         return false;
 

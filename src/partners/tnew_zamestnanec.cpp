@@ -65,9 +65,12 @@ void Tnew_zamestnanec::fillFunctions(const QString &wanted)
 
 void Tnew_zamestnanec::addFunction()
 {
+    // A cancelled prompt keeps the function chosen before, or saving would
+    // quietly give the employee another one.
+    const QString chosen = m_funct->currentIndex() >= 0 ? m_funct->currentText() : QString();
     QString name;
     const bool added = EditFunkce(m_dm, *m_dm.Qzamestnanci, FunkceNew, &name);
-    fillFunctions(name);
+    fillFunctions(added ? name : chosen);
     if (added) m_jmeno->setFocus();
 }
 
@@ -78,7 +81,16 @@ void Tnew_zamestnanec::setEmployee(const Employee &e)
     m_ulice->setText(e.ulice);
     m_psc->setText(e.psc);
     m_mesto->setText(e.mesto);
-    m_rc->setText(e.rc);
+    // The masked edit would close the gaps of a stored number and move its
+    // digits ("  1231-12  " became "1231  -12  "): each digit goes into its
+    // own position instead.
+    m_rc->setText(QString());
+    for (int i = 0; i < e.rc.size() && i < 11; ++i) {
+        if (!e.rc.at(i).isDigit() || i == 6) continue;
+        m_rc->setCursorPosition(i);
+        m_rc->insert(QString(e.rc.at(i)));
+    }
+    m_rc->setCursorPosition(0);
     m_telefon->setText(e.telefon);
     m_mobil->setText(e.mobil);
     notes()->setPlainText(e.poznamky);

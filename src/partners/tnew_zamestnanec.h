@@ -26,7 +26,8 @@ public:
     void fillFunctions(const QString &wanted);
     void setEmployee(const Employee &e);
     Employee employee() const;
-    // The button beside the function list: asks for a new function and selects it.
+    // The button beside the function list: asks for a new function and selects
+    // it; when the prompt is cancelled the function chosen before stays.
     void addFunction();
 
     QComboBox *functionList() const { return m_funct; }

@@ -111,8 +111,14 @@ void Tseznam_firem::linkClicked(QLabel *label)
     const QString value = label->text();
     if (value.isEmpty()) return;
     if (label->objectName() == QLatin1String("LabEmail")) openUrl(QUrl(QStringLiteral("mailto:") + value));
-    else if (label->objectName() == QLatin1String("LabUrl"))
-        openUrl(QUrl(value.contains(QLatin1String("://")) ? value : QStringLiteral("http://") + value));
+    else if (label->objectName() == QLatin1String("LabUrl")) {
+        // The address is stored without "http://". One typed with a web scheme
+        // anyway is opened as it is; anything else gets the prefix, so a stored
+        // value never opens a local file or another program.
+        const bool web = value.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+                         || value.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        openUrl(QUrl(web ? value : QStringLiteral("http://") + value));
+    }
 }
 
 qint64 Tseznam_firem::runEditor(bool fromCurrentRow, qint64 code)

@@ -97,6 +97,16 @@ TEST_F(EmployeeListTest, BirthNumberIsStoredAsElevenCharacters)
     });
     list->editRecord();
     EXPECT_EQ(rows(QStringLiteral("select r_c from '%1zamestnanci.db'").arg(df())), QStringList{QStringLiteral("80    -    ")});
+
+    // Saving an edited employee gives back the number as it was stored, the
+    // gaps where they were.
+    for (const char *stored : {"801231-1234", "  1231-12  ", "      -   4", "      -    "}) {
+        exec(QStringLiteral("update '%1zamestnanci.db' set r_c = '%2'").arg(df(), QString::fromLatin1(stored)));
+        OpenQuery(*dm, list->data(), list->baseSql());
+        list->setDialogRunner([](QDialog &) { return int(QDialog::Accepted); });
+        list->editRecord();
+        EXPECT_EQ(rows(QStringLiteral("select r_c from '%1zamestnanci.db'").arg(df())), QStringList{QString::fromLatin1(stored)});
+    }
 }
 
 TEST_F(EmployeeListTest, AddingAFunctionWhileEditingChangesOnlyTheEditedEmployee)
@@ -122,17 +132,23 @@ TEST_F(EmployeeListTest, AddingAFunctionWhileEditingChangesOnlyTheEditedEmployee
     EXPECT_EQ(list->data().text(0), QStringLiteral("1"));
 }
 
-TEST_F(EmployeeListTest, CancelledNewFunctionLeavesTheFirstFunctionChosen)
+TEST_F(EmployeeListTest, CancelledNewFunctionKeepsTheChosenFunction)
 {
     addFunction(1, QStringLiteral("Prodavač"));
     addFunction(2, QStringLiteral("Balič"));
-    Tnew_zamestnanec editor(*dm);
-    editor.fillFunctions(QStringLiteral("Prodavač"));
-    EXPECT_EQ(editor.functionList()->currentText(), QStringLiteral("Prodavač"));
+    addEmployee(1, 1, QStringLiteral("Jan"), QStringLiteral("Novák"));
+    Tseznam_zamestnancu *list = openTab();
     prompter.cancelInput();
-    editor.addFunction();
-    EXPECT_EQ(editor.functionList()->currentText(), QStringLiteral("Balič"));
-    EXPECT_EQ(editor.functionList()->count(), 2);
+    list->setDialogRunner([](QDialog &d) {
+        EXPECT_EQ(functionList(&d)->currentText(), QStringLiteral("Prodavač"));
+        d.findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+        EXPECT_EQ(functionList(&d)->currentText(), QStringLiteral("Prodavač"));
+        EXPECT_EQ(functionList(&d)->count(), 2);
+        return int(QDialog::Accepted);
+    });
+    list->editRecord();
+    // Saving after the cancelled prompt leaves the employee's function as it was.
+    EXPECT_EQ(employees(), QStringList{QStringLiteral("1|1|Jan|Novák")});
 }
 
 TEST_F(EmployeeListTest, EmployeeOnASaleLineIsNotDeleted)

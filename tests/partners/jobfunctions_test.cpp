@@ -113,12 +113,15 @@ TEST_F(JobFunctionsTest, DeleteKeepsFunctionsThatEmployeesHave)
     screen->removeFunction();
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Opravdu chcete vymazat funkci \"B\" ?"));
     EXPECT_EQ(prompter.shown()[0].caption, QStringLiteral("Potvrzení"));
+    EXPECT_EQ(prompter.shown()[0].icon, Prompter::Icon::Information);
+    EXPECT_EQ(prompter.shown()[0].defaultButton, Prompter::Yes);
     EXPECT_EQ(functions().size(), 2);
 
     prompter.clear();
     prompter.answer(Prompter::Yes);
     screen->removeAll();
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Opravdu chcete vymazat všechny funkce ?"));
+    EXPECT_EQ(prompter.shown()[0].defaultButton, Prompter::Yes);
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[1].caption, QStringLiteral("CHYBA"));
     EXPECT_EQ(prompter.shown()[1].text,

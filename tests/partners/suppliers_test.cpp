@@ -214,6 +214,19 @@ TEST_F(SupplierListTest, LinksOpenMailAndWebAddresses)
     QTest::mouseClick(child<QLabel>(list, "LabEmail"), Qt::LeftButton);
     QTest::mouseClick(child<QLabel>(list, "LabUrl"), Qt::LeftButton);
     EXPECT_EQ(opened.size(), 2);
+
+    // Only a web address typed with its scheme is opened as it is.
+    const std::pair<const char *, const char *> urls[] = {{"https://www.b.cz", "https://www.b.cz"},
+                                                          {"HTTP://www.b.cz", "HTTP://www.b.cz"},
+                                                          {"file:///etc/passwd", "http://file:///etc/passwd"}};
+    for (const auto &[stored, expected] : urls) {
+        opened.clear();
+        exec(QStringLiteral("update '%1dodavatele.db' set url = %2").arg(df(), sqlQuote(QString::fromLatin1(stored))));
+        OpenQuery(*dm, list->data(), list->baseSql());
+        QTest::mouseClick(child<QLabel>(list, "LabUrl"), Qt::LeftButton);
+        ASSERT_EQ(opened.size(), 1) << stored;
+        EXPECT_EQ(opened.front(), QUrl(QString::fromLatin1(expected))) << stored;
+    }
 }
 
 TEST_F(SupplierListTest, SearchPanelFindsInTheSortedColumn)
