@@ -48,7 +48,7 @@ Tabout::Tabout(Mode mode, QWidget *parent) : QDialog(parent)
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("LabProgress"));
     m_progress->setAlignment(Qt::AlignCenter);
-    m_progress->setMinimumWidth(320);
+    setMinimumWidth(340);
     layout->addWidget(title);
     layout->addWidget(version);
     layout->addWidget(m_progress);
