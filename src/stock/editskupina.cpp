@@ -95,7 +95,7 @@ EditSkupinaResult remove(TDM &dm, Prompter &prompter, DataSet &groups, int w, in
         question = QStringLiteral("Opravdu chcete vymazat všechny skladové skupiny ?");
     }
     if (prompter.message(question, QStringLiteral("Potvrzení"), Prompter::Icon::Information, Prompter::Yes | Prompter::No,
-                         Prompter::No)
+                         Prompter::Yes)
         != Prompter::Yes)
         return {};
 

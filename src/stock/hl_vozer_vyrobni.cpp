@@ -405,7 +405,12 @@ void Thl_vozer_vyrobni::changeSalePrice()
             dialog.prepare(NewSurovinaSetup::salePriceChange(dm.Qpom1->text(1), dm.Qpom1->currency(3), dm.Qpom1->currency(4),
                                                              dm.Qpom1->text(5)));
             if (m_module.runDialog(dialog) != QDialog::Accepted) continue;
-            changes.push_back({condition.value(0), dialog.price(), dialog.vat().toInt()});
+            // With the VAT list hidden the user neither sees nor picks a rate; an
+            // item whose rate is not among the list's entries would otherwise get
+            // the list's first entry written over its own.
+            std::optional<int> vat;
+            if (dialog.vatPanelShown()) vat = dialog.vat().toInt();
+            changes.push_back({condition.value(0), dialog.price(), vat});
         }
         dm.Qpom1->close();
         if (!changes.empty()) applySalePrices(dm, warehouse(), changes);

@@ -50,11 +50,11 @@ void applySalePrices(TDM &dm, int warehouse, const std::vector<SalePriceChange> 
 {
     const QString x = VozerLetter(warehouse);
     Transaction t(dm.db());
-    for (const SalePriceChange &c : changes)
-        dm.db().execute(stockUpdateSql(dm, warehouse,
-                                       x + QStringLiteral("_out_mon = ") + CurToStrUs(c.price, 3) + QStringLiteral(", ") + x
-                                           + QStringLiteral("_dph = ") + QString::number(c.vat),
-                                       c.condition));
+    for (const SalePriceChange &c : changes) {
+        QString assignments = x + QStringLiteral("_out_mon = ") + CurToStrUs(c.price, 3);
+        if (c.vat) assignments += QStringLiteral(", ") + x + QStringLiteral("_dph = ") + QString::number(*c.vat);
+        dm.db().execute(stockUpdateSql(dm, warehouse, assignments, c.condition));
+    }
     t.commit();
 }
 

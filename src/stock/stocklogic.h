@@ -34,8 +34,8 @@ void moveItemsToGroup(TDM &dm, int warehouse, const std::vector<QString> &condit
 
 struct SalePriceChange {
     QString condition;
-    Currency price;   // written with three decimals
-    int vat = 0;
+    Currency price;          // written with three decimals
+    std::optional<int> vat;  // none: the item keeps its VAT rate
 };
 // Writes the sale prices and VAT rates, all or none.
 void applySalePrices(TDM &dm, int warehouse, const std::vector<SalePriceChange> &changes);

@@ -114,6 +114,7 @@ TEST_F(EditSkupinaTest, DeleteAsksAndKeepsAGroupWithItems)
     EXPECT_EQ(prompter.last()->caption, QStringLiteral("Potvrzení"));
     EXPECT_EQ(prompter.last()->icon, Prompter::Icon::Information);
     EXPECT_EQ(prompter.last()->buttons, Prompter::Yes | Prompter::No);
+    EXPECT_EQ(prompter.last()->defaultButton, Prompter::Yes);
     EXPECT_EQ(names(0).size(), 2);
 
     LocateAndCount(groups, QStringLiteral("Mouka"), 0);

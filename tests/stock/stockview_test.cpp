@@ -277,6 +277,27 @@ TEST_F(StockViewTest, PriceChangeOfThreeItemsWithTheSecondDialogCancelled)
     EXPECT_EQ(dm->Qopen_vozer->text(0), QStringLiteral("3"));   // back on the noted item
 }
 
+TEST_F(StockViewTest, PriceChangeWithTheVatListHiddenKeepsTheItemsRate)
+{
+    // The list offers 0, dph_sn and dph_z; the item's 21 % is none of them.
+    settings().setDphPl(false);
+    settings().setDphSn(5);
+    settings().setDphZ(19);
+    fillRawMaterials();
+    Thl_vozer_vyrobni *v = open();
+    selectGroup(QStringLiteral("Mouka"));
+    LocateAndCount(*dm->Qopen_vozer, QStringLiteral("1"), 0);
+    module->runDialog = [](QDialog &d) {
+        auto *dialog = qobject_cast<Tnew_surovina *>(&d);
+        EXPECT_FALSE(dialog->vatPanelShown());
+        dialog->NewPolMon->setText(QStringLiteral("17"));
+        return int(QDialog::Accepted);
+    };
+    v->Skup_4->trigger();
+    EXPECT_EQ(itemValue(1, "s_out_mon"), QStringLiteral("17"));
+    EXPECT_EQ(itemValue(1, "s_dph"), QStringLiteral("21"));
+}
+
 TEST_F(StockViewTest, SalePriceCommandFollowsPricesAndMargin)
 {
     fillRawMaterials();
