@@ -115,7 +115,9 @@ bool WorkspaceTabs::openCommand(Command command)
     if (!screen->createTab) return false;
 
     // One screen of each kind: an open one goes first, whatever it showed.
-    if (findOpenScreen(screen->formName)) closeTab();
+    QWidget *shownBefore = m_pages->currentWidget();
+    const bool closedOld = findOpenScreen(screen->formName);
+    if (closedOld) closeTab();
 
     auto *page = new QWidget;
     std::optional<TabScreen> created;
@@ -127,6 +129,14 @@ bool WorkspaceTabs::openCommand(Command command)
     }
     if (!created || !created->form) {
         delete page;
+        if (closedOld) {
+            // The old tab is gone and nothing replaces it: back to the tab
+            // the user saw, with its own statement on the shared query.
+            int back = m_pages->indexOf(shownBefore);
+            if (back < 0) back = m_pages->currentIndex();
+            setActivePage(back);
+            runTabChange(back);
+        }
         updateCloseCommands();
         return false;
     }

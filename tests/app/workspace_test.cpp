@@ -171,6 +171,28 @@ TEST_F(WorkspaceTest, OneTabPerKindTheNewOneAtTheEnd)
     expectInvariant();
 }
 
+TEST_F(WorkspaceTest, AFailedReopenReturnsToTheShownTabWithItsStatement)
+{
+    // A screen of the same kind as A whose form cannot be made.
+    ScreenCommand broken;
+    broken.formName = "screen0";
+    broken.createTab = [](AppContext &, QWidget *, const OpenRequest &) { return std::optional<TabScreen>(); };
+    program->screens().add(Command::Calendar, broken);
+    chooserAnswer = 0;
+    ASSERT_TRUE(ws()->openCommand(Command::StockGroups));   // A
+    ASSERT_TRUE(ws()->openCommand(Command::JobFunctions));  // B
+    ASSERT_TRUE(ws()->openCommand(Command::Employees));     // C
+    const QString cBase = ws()->activeEntry()->baseSql;
+
+    EXPECT_FALSE(ws()->openCommand(Command::Calendar));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tabNames(), QStringList({"Uvod", "screen1", "screen2"}));
+    EXPECT_EQ(pages()->currentIndex(), 2);
+    EXPECT_EQ(query()->sql(), cBase);
+    EXPECT_EQ(ws()->helpContext(), 12);
+    expectInvariant();
+}
+
 TEST_F(WorkspaceTest, ClosingBThenSwitchingToCRestoresCsStatementAndRow)
 {
     chooserAnswer = 0;
