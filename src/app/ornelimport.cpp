@@ -66,7 +66,7 @@ bool ImportOrnelRawMaterials(TDM &dm)
     bool numeric = false;
     dph.toDouble(&numeric);
     if (!numeric) dph = QStringLiteral("0");
-    bool allPosted = true;
+    QStringList failed;
     for (q.first(); !q.eof(); q.next()) {
         NewPolPrijem line;
         line.w = 0;
@@ -76,12 +76,18 @@ bool ImportOrnelRawMaterials(TDM &dm)
         line.in_mon = Currency::fromDouble(q.number(2));
         line.dph = dph;
         line.group = group;
-        allPosted = PostToStock(dm, line) && allPosted;
+        if (!PostToStock(dm, line)) failed << QStringLiteral("%1 %2").arg(line.item).arg(line.name);
     }
     q.close();
-    // Only a complete take-over is done; otherwise the next start tries again
-    // (posting quantity 0 again changes no stock).
-    if (allPosted) settings.setImportSurIsOrnel(false);
+    // The take-over runs once: posting again at every start would apply the
+    // price rule to the same raw materials again. Lines the stock refused
+    // are named instead of passing in silence.
+    settings.setImportSurIsOrnel(false);
+    if (!failed.isEmpty()) {
+        dm.prompter().message(QStringLiteral("** !! UPOZORNĚNÍ !! **\r\n\nTyto suroviny programu Ornel se nepodařilo převzít do skladu:\r\n\n")
+                                  + failed.join(QStringLiteral("\r\n")),
+                              QStringLiteral("Varování"), Prompter::Icon::Warning, Prompter::Ok);
+    }
     return true;
 }
 

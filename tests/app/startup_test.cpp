@@ -83,6 +83,20 @@ TEST_F(StartupTest, RawMaterialsArriveOnceInGroupOne)
     EXPECT_EQ(count("select count(*) from '" + df() + "skupiny.db'"), 1);
 }
 
+TEST_F(StartupTest, RawMaterialsTheStockRefusesAreNamedAndNotRetried)
+{
+    makeRecipeTable("suroviny_jidel.DB", {{"Mouka", 3, 12.5}});
+    // A raw-material table of another layout: the lookups work, the insert does not.
+    QDir().mkpath(df());
+    {
+        Database db;
+        db.execute("create table '" + df() + "hlavni_vozer_sur.db' (s_id integer, s_name varchar(100), s_ks float, s_in_mon money)");
+    }
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(messagesWithText("** !! UPOZORNĚNÍ !! **\r\n\nTyto suroviny programu Ornel se nepodařilo převzít do skladu:\r\n\n3 Mouka"), 1);
+    EXPECT_FALSE(settings().importSurIsOrnel());
+}
+
 TEST_F(StartupTest, OutdatedRecipeProgramStopsTheStartBeforeAnyTable)
 {
     makeRecipeTable("suroviny_jidel_vl.DB", {});
