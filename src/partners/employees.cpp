@@ -1,5 +1,7 @@
 #include "partners/employees.h"
 
+#include "partners/recordstore.h"
+
 #include "storage/datamodule.h"
 #include "storage/services.h"
 #include "storage/sqlengine.h"
@@ -99,45 +101,20 @@ void EmployeeStore::update(qint64 code, const Employee &e)
     m_dm.Qpom->execSql();
 }
 
-bool EmployeeStore::usedBySales(qint64 code)
+ReferencedTable EmployeeStore::references() const
 {
-    DataSet &q = *m_dm.Qpom1;
-    q.setSql(QStringLiteral("select kod_prodavace from '") + m_dm.dataFolder()
-             + QStringLiteral("prodej.db' where kod_prodavace = ") + QString::number(code));
-    q.open();
-    const bool used = !q.isEmpty() && !q.text(0).isEmpty();
-    q.close();
-    return used;
+    return {table(), baseSql(), QStringLiteral("'") + m_dm.dataFolder() + QStringLiteral("prodej.db'"), QStringLiteral("kod_prodavace")};
 }
 
-void EmployeeStore::remove(qint64 code)
-{
-    m_dm.Qpom1->setSql(QStringLiteral("delete from ") + table() + QStringLiteral(" where id = ") + QString::number(code));
-    m_dm.Qpom1->execSql();
-}
+bool EmployeeStore::usedBySales(qint64 code) { return isReferenced(m_dm, references(), code); }
+
+void EmployeeStore::remove(qint64 code) { removeRecord(m_dm, references(), code); }
 
 QStringList EmployeeStore::removeAllUnused()
 {
-    Transaction t(m_dm.db());
-    DataSet &all = *m_dm.Qpom;
-    all.setSql(baseSql());
-    all.open();
-    QStringList kept;
-    std::vector<qint64> unused;
-    all.disableControls();
-    for (all.first(); !all.eof(); all.next()) {
-        const qint64 code = all.text(0).toLongLong();
-        if (usedBySales(code))
-            kept << QStringLiteral("\"") + all.text(1) + QStringLiteral(" - ") + all.text(2) + QStringLiteral(" ") + all.text(3)
-                        + QStringLiteral(" (") + QString::number(code) + QStringLiteral(")\",");
-        else
-            unused.push_back(code);
-    }
-    all.enableControls();
-    all.close();
-    for (qint64 code : unused) remove(code);
-    t.commit();
-    return kept;
+    return removeAllUnreferenced(m_dm, references(), [](const DataSet &d) {
+        return QStringLiteral("\"") + d.text(1) + QStringLiteral(" - ") + d.text(2) + QStringLiteral(" ") + d.text(3) + QStringLiteral(" (") + d.text(0) + QStringLiteral(")\",");
+    });
 }
 
 } // namespace merkant::partners

@@ -2,6 +2,8 @@
 
 // The employee table and its statements, without any window.
 
+#include "partners/recordstore.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +57,8 @@ public:
     QStringList removeAllUnused();
 
 private:
+    ReferencedTable references() const;
+
     QString functionValue(const QString &name);
 
     TDM &m_dm;

@@ -1,5 +1,7 @@
 #include "partners/suppliers.h"
 
+#include "partners/recordstore.h"
+
 #include "storage/datamodule.h"
 #include "storage/sqlengine.h"
 
@@ -63,44 +65,20 @@ void SupplierStore::update(qint64 code, const Supplier &s)
     m_dm.Qpom->execSql();
 }
 
-bool SupplierStore::usedByReceipts(qint64 code)
+ReferencedTable SupplierStore::references() const
 {
-    DataSet &q = *m_dm.Qpom;
-    q.setSql(QStringLiteral("select dod_id from '") + m_dm.dataFolder() + QStringLiteral("prijem_hl_vozer.db' where dod_id = ")
-             + QString::number(code));
-    q.open();
-    const bool used = !q.isEmpty() && !q.text(0).isEmpty();
-    q.close();
-    return used;
+    return {table(), baseSql(), QStringLiteral("'") + m_dm.dataFolder() + QStringLiteral("prijem_hl_vozer.db'"), QStringLiteral("dod_id")};
 }
 
-void SupplierStore::remove(qint64 code)
-{
-    m_dm.Qpom->setSql(QStringLiteral("delete from ") + table() + QStringLiteral(" where id = ") + QString::number(code));
-    m_dm.Qpom->execSql();
-}
+bool SupplierStore::usedByReceipts(qint64 code) { return isReferenced(m_dm, references(), code); }
+
+void SupplierStore::remove(qint64 code) { removeRecord(m_dm, references(), code); }
 
 QStringList SupplierStore::removeAllUnused()
 {
-    Transaction t(m_dm.db());
-    DataSet &all = *m_dm.Qpom1;
-    all.setSql(baseSql());
-    all.open();
-    QStringList kept;
-    std::vector<qint64> unused;
-    all.disableControls();
-    for (all.first(); !all.eof(); all.next()) {
-        const qint64 code = all.text(0).toLongLong();
-        if (usedByReceipts(code))
-            kept << QStringLiteral("\"") + all.text(1) + QStringLiteral(" (") + QString::number(code) + QStringLiteral(")\",");
-        else
-            unused.push_back(code);
-    }
-    all.enableControls();
-    all.close();
-    for (qint64 code : unused) remove(code);
-    t.commit();
-    return kept;
+    return removeAllUnreferenced(m_dm, references(), [](const DataSet &d) {
+        return QStringLiteral("\"") + d.text(1) + QStringLiteral(" (") + d.text(0) + QStringLiteral(")\",");
+    });
 }
 
 } // namespace merkant::partners

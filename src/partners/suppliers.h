@@ -2,6 +2,8 @@
 
 // The supplier table and its statements, without any window.
 
+#include "partners/recordstore.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +54,8 @@ public:
     QStringList removeAllUnused();
 
 private:
+    ReferencedTable references() const;
+
     TDM &m_dm;
 };
 
