@@ -385,7 +385,8 @@ void Thl_vozer_vyrobni::moveItems()
     DBTableVozer->setFocus();
 }
 
-void Thl_vozer_vyrobni::changeSalePrice()
+void Thl_vozer_vyrobni::forSelectedItems(const std::function<void(const QString &condition, DataSet &row)> &ask,
+                                         const std::function<void()> &write)
 {
     TDM &dm = m_context.dm;
     DataSet &items = *dm.Qopen_vozer;
@@ -396,58 +397,58 @@ void Thl_vozer_vyrobni::changeSalePrice()
 
     // The answers are collected first and written together: every confirmed
     // row changes, or none does when the database refuses one.
-    std::vector<SalePriceChange> changes;
     guarded([&] {
         for (const QStringList &condition : rows.conditions) {
             OpenQuery(dm, *dm.Qpom1, dm.baseSql(warehouse()) + QStringLiteral(" where ") + condition.value(0));
             if (!dm.Qpom1->isOpen() || dm.Qpom1->isEmpty()) continue;
-            Tnew_surovina dialog(dm, m_context.prompter, this);
-            dialog.prepare(NewSurovinaSetup::salePriceChange(dm.Qpom1->text(1), dm.Qpom1->currency(3), dm.Qpom1->currency(4),
-                                                             dm.Qpom1->text(5)));
-            if (m_module.runDialog(dialog) != QDialog::Accepted) continue;
-            // With the VAT list hidden the user neither sees nor picks a rate; an
-            // item whose rate is not among the list's entries would otherwise get
-            // the list's first entry written over its own.
-            std::optional<int> vat;
-            if (dialog.vatPanelShown()) vat = dialog.vat().toInt();
-            changes.push_back({condition.value(0), dialog.price(), vat});
+            ask(condition.value(0), *dm.Qpom1);
         }
         dm.Qpom1->close();
-        if (!changes.empty()) applySalePrices(dm, warehouse(), changes);
+        write();
     });
     OpenQuery(dm, items, items.sql());
     if (items.isOpen()) LocateAndCount(items, noted, 0);
     DBTableVozer->setFocus();
 }
 
+void Thl_vozer_vyrobni::changeSalePrice()
+{
+    TDM &dm = m_context.dm;
+    std::vector<SalePriceChange> changes;
+    forSelectedItems(
+        [&](const QString &condition, DataSet &row) {
+            Tnew_surovina dialog(dm, m_context.prompter, this);
+            dialog.prepare(NewSurovinaSetup::salePriceChange(row.text(1), row.currency(3), row.currency(4), row.text(5)));
+            if (m_module.runDialog(dialog) != QDialog::Accepted) return;
+            // With the VAT list hidden the user neither sees nor picks a rate; an
+            // item whose rate is not among the list's entries would otherwise get
+            // the list's first entry written over its own.
+            std::optional<int> vat;
+            if (dialog.vatPanelShown()) vat = dialog.vat().toInt();
+            changes.push_back({condition, dialog.price(), vat});
+        },
+        [&] {
+            if (!changes.empty()) applySalePrices(dm, warehouse(), changes);
+        });
+}
+
 void Thl_vozer_vyrobni::defineStockLimits()
 {
     TDM &dm = m_context.dm;
-    DataSet &items = *dm.Qopen_vozer;
-    if (!items.isOpen() || items.isEmpty()) return;
-    const QString noted = items.eof() ? QString() : items.text(0);
-    ResFields rows;
-    CollectSelectedRows(*DBTableVozer, {0}, 0, rows);
-
     std::vector<StockLimitChange> changes;
-    guarded([&] {
-        for (const QStringList &condition : rows.conditions) {
-            OpenQuery(dm, *dm.Qpom1, dm.baseSql(warehouse()) + QStringLiteral(" where ") + condition.value(0));
-            if (!dm.Qpom1->isOpen() || dm.Qpom1->isEmpty()) continue;
+    forSelectedItems(
+        [&](const QString &condition, DataSet &row) {
             TMinMaxStavy dialog(this);
-            dialog.NewPolName->setText(dm.Qpom1->text(1));
+            dialog.NewPolName->setText(row.text(1));
             dialog.NewPolName->setEnabled(false);
-            dialog.NewPolMinKs->setValue(dm.Qpom1->currency(8));
-            dialog.NewPolMaxKs->setValue(dm.Qpom1->currency(9));
-            if (m_module.runDialog(dialog) != QDialog::Accepted) continue;
-            changes.push_back({condition.value(0), dialog.minimum(), dialog.maximum()});
-        }
-        dm.Qpom1->close();
-        if (!changes.empty()) applyStockLimits(dm, warehouse(), changes);
-    });
-    OpenQuery(dm, items, items.sql());
-    if (items.isOpen()) LocateAndCount(items, noted, 0);
-    DBTableVozer->setFocus();
+            dialog.NewPolMinKs->setValue(row.currency(8));
+            dialog.NewPolMaxKs->setValue(row.currency(9));
+            if (m_module.runDialog(dialog) != QDialog::Accepted) return;
+            changes.push_back({condition, dialog.minimum(), dialog.maximum()});
+        },
+        [&] {
+            if (!changes.empty()) applyStockLimits(dm, warehouse(), changes);
+        });
 }
 
 void Thl_vozer_vyrobni::checkItemMenu()

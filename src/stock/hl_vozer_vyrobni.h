@@ -3,6 +3,7 @@
 #include "stock/stocklogic.h"
 
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -83,6 +84,10 @@ private:
     QString itemBaseSql() const;
     // Runs a command; a database error shows the general error message.
     template <typename F> void guarded(F &&f);
+    // Asks about the row of each selected item (or the current one), then
+    // writes what was collected; the item list is re-run on the same item.
+    void forSelectedItems(const std::function<void(const QString &condition, DataSet &row)> &ask,
+                          const std::function<void()> &write);
 
     AppContext &m_context;
     StockModule &m_module;
