@@ -180,11 +180,14 @@ TEST_F(SeznamFiremTest, FullLengthValuesDoNotRunIntoEachOther)
                 texts.emplace_back(item.element->name, QRectF(line.x, line.top + 1.0, w, line.bottom - line.top - 2.0));
             }
         }
-        for (size_t i = 0; i < texts.size(); ++i)
-            for (size_t j = i + 1; j < texts.size(); ++j)
-                if (texts[i].first != texts[j].first)
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                if (texts[i].first != texts[j].first) {
                     EXPECT_FALSE(texts[i].second.intersects(texts[j].second))
                         << texts[i].first.toStdString() << " runs into " << texts[j].first.toStdString();
+                }
+            }
+        }
         // The e-mail is printed whole, however it is wrapped.
         QString printed;
         for (const LaidItem &item : detail->items)
