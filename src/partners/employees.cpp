@@ -103,7 +103,8 @@ void EmployeeStore::update(qint64 code, const Employee &e)
 
 ReferencedTable EmployeeStore::references() const
 {
-    return {table(), baseSql(), QStringLiteral("'") + m_dm.dataFolder() + QStringLiteral("prodej.db'"), QStringLiteral("kod_prodavace")};
+    return {table(), baseSql(), QStringLiteral("'") + m_dm.dataFolder() + QStringLiteral("prodej.db'"),
+            QStringLiteral("kod_prodavace")};
 }
 
 bool EmployeeStore::usedBySales(qint64 code) { return isReferenced(m_dm, references(), code); }
@@ -113,7 +114,8 @@ void EmployeeStore::remove(qint64 code) { removeRecord(m_dm, references(), code)
 QStringList EmployeeStore::removeAllUnused()
 {
     return removeAllUnreferenced(m_dm, references(), [](const DataSet &d) {
-        return QStringLiteral("\"") + d.text(1) + QStringLiteral(" - ") + d.text(2) + QStringLiteral(" ") + d.text(3) + QStringLiteral(" (") + d.text(0) + QStringLiteral(")\",");
+        return QStringLiteral("\"") + d.text(1) + QStringLiteral(" - ") + d.text(2) + QStringLiteral(" ") + d.text(3)
+            + QStringLiteral(" (") + d.text(0) + QStringLiteral(")\",");
     });
 }
 
