@@ -11,6 +11,9 @@
 #ifdef MERKANT_HAS_DOCUMENTS
 #include "documents/registerscreens.h"
 #endif
+#ifdef MERKANT_HAS_OVERVIEWS
+#include "overviews/registerscreens.h"
+#endif
 #ifdef MERKANT_HAS_PRICING
 #include "pricing/registerscreens.h"
 #endif
@@ -36,6 +39,9 @@ void registerFeatureScreens([[maybe_unused]] ScreenRegistry &registry)
 #endif
 #ifdef MERKANT_HAS_DOCUMENTS
     documents::registerScreens(registry);
+#endif
+#ifdef MERKANT_HAS_OVERVIEWS
+    overviews::registerScreens(registry);
 #endif
 #ifdef MERKANT_HAS_PRICING
     pricing::registerScreens(registry);

@@ -1,6 +1,6 @@
 #include "reports/reportlayout.h"
 
-#include "reports/displaymask.h"
+#include "storage/displaymask.h"
 #include "storage/czechformat.h"
 #include "storage/resultset.h"
 

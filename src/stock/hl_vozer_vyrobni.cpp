@@ -4,7 +4,7 @@
 #include "stock/editskupina.h"
 #include "stock/minmaxstavy.h"
 #include "stock/new_surovina.h"
-#include "stock/numberedit.h"
+#include "widgets/numberedit.h"
 #include "stock/seznam_skupin.h"
 #include "stock/stockmodule.h"
 #include "stock/warehousepicture.h"

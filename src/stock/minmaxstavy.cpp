@@ -1,6 +1,6 @@
 #include "stock/minmaxstavy.h"
 
-#include "stock/numberedit.h"
+#include "widgets/numberedit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -7,9 +7,11 @@
 class QLineEdit;
 class QPushButton;
 
-namespace merkant::stock {
-
+namespace merkant {
 class NumberEdit;
+}
+
+namespace merkant::stock {
 
 // The stock-limit dialog: an item's minimum and maximum stock. It checks
 // nothing; the caller writes the values after QDialog::Accepted.

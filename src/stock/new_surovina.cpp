@@ -1,7 +1,7 @@
 #include "stock/new_surovina.h"
 
 #include "stock/editskupina.h"
-#include "stock/numberedit.h"
+#include "widgets/numberedit.h"
 #include "storage/datamodule.h"
 #include "storage/dataset.h"
 #include "storage/services.h"

@@ -20,11 +20,10 @@ namespace merkant {
 
 class DataSet;
 class Prompter;
+class NumberEdit;
 class TDM;
 
 namespace stock {
-
-class NumberEdit;
 
 // How a caller prepares the item dialog. Empty texts keep the dialog's own.
 struct NewSurovinaSetup {

@@ -1,7 +1,7 @@
 #include "stock/new_surovina.h"
 
 #include "stock/minmaxstavy.h"
-#include "stock/numberedit.h"
+#include "widgets/numberedit.h"
 #include "stock/seznam_skupin.h"
 #include "stockfixture.h"
 

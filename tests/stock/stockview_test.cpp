@@ -2,7 +2,7 @@
 
 #include "stock/minmaxstavy.h"
 #include "stock/new_surovina.h"
-#include "stock/numberedit.h"
+#include "widgets/numberedit.h"
 #include "stock/seznam_skupin.h"
 #include "stockfixture.h"
 #include "widgets/searchpanel.h"

@@ -4,7 +4,7 @@
 
 #include <QLineEdit>
 
-namespace merkant::stock {
+namespace merkant {
 
 // A number field of the stock dialogs: a fixed number of decimals, shown
 // with its display mask (",0.0000;-,0.0000", ",0.000 Kč;-,0.000 Kč") while
@@ -38,4 +38,4 @@ private:
     bool m_updating = false;
 };
 
-} // namespace merkant::stock
+} // namespace merkant

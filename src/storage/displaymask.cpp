@@ -1,4 +1,4 @@
-#include "reports/displaymask.h"
+#include "storage/displaymask.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
-#include "stock/numberedit.h"
+#include "widgets/numberedit.h"
 
-#include "reports/displaymask.h"
+#include "storage/displaymask.h"
 #include "storage/czechformat.h"
 
 #include <QFocusEvent>
 
-namespace merkant::stock {
+namespace merkant {
 
 NumberEdit::NumberEdit(int decimals, const QString &mask, QWidget *parent)
     : QLineEdit(parent), m_decimals(decimals), m_mask(mask)
@@ -74,4 +74,4 @@ void NumberEdit::focusOutEvent(QFocusEvent *event)
     showFormatted();
 }
 
-} // namespace merkant::stock
+} // namespace merkant

@@ -1,0 +1,9 @@
+#include "documents/registerscreens.h"
+
+namespace merkant::documents {
+
+void registerReceiptScreens(ScreenRegistry &)
+{
+}
+
+} // namespace merkant::documents
