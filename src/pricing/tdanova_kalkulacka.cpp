@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -123,18 +124,18 @@ Tdanova_kalkulacka::Tdanova_kalkulacka(const std::array<int, 3> &ratePercents, Q
             previous = e;
             e->installEventFilter(this);
             const int kind = e->property("Tag").toInt();
-            // textEdited comes before the edit has read its new value; the
-            // value is there by the textChanged that follows.
-            connect(e, &QLineEdit::textEdited, this, [this, e] { m_typedInto = e; });
-            connect(e, &QLineEdit::textChanged, this, [this, e, kind] {
-                if (m_typedInto != e) return;
-                m_typedInto = nullptr;
-                edited(e, kind);
+            // Every change of a typed value recomputes; the values the
+            // calculator writes itself do not.
+            connect(e, &NumberEdit::valueChanged, this, [this, e, kind] {
+                if (!m_writing) edited(e, kind);
             });
         }
     connect(vynulovat, &QPushButton::clicked, this, &Tdanova_kalkulacka::resetAll);
     connect(zavrit, &QPushButton::clicked, this, &QWidget::close);
     resetAll();
+    // Over the main window until the user places it elsewhere.
+    adjustSize();
+    if (parent) move(parent->geometry().center() - rect().center());
     LoadSaveLocationForm(this, QString(), -1, u"data"_s);
 }
 
@@ -173,6 +174,7 @@ void Tdanova_kalkulacka::edited(NumberEdit *edit, int kind)
 
 void Tdanova_kalkulacka::recalculate(int kind)
 {
+    const QScopedValueRollback<bool> writing(m_writing, true);
     const VatRounding r = rounding();
     for (int i = 0; i < 3; ++i) {
         TaxRow typed{zkl[static_cast<size_t>(i)]->value(), bdph[static_cast<size_t>(i)]->value(), sdph[static_cast<size_t>(i)]->value()};
@@ -198,6 +200,7 @@ void Tdanova_kalkulacka::refreshSums()
 
 void Tdanova_kalkulacka::resetAll()
 {
+    const QScopedValueRollback<bool> writing(m_writing, true);
     m_activeKind = 0;
     for (int kind = 0; kind < 3; ++kind)
         for (int i = 0; i < 3; ++i) cell(kind, i)->setValue(Currency());

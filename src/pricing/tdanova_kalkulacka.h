@@ -55,7 +55,7 @@ private:
 
     std::array<Currency, 3> m_rates;
     int m_activeKind = 0;
-    NumberEdit *m_typedInto = nullptr;
+    bool m_writing = false;   // the calculator is filling cells itself
 };
 
 } // namespace pricing
