@@ -168,6 +168,13 @@ bool ConsumeSurovina(TDM &dm, const QString &id, const QString &name, const QStr
     const ResultSet byName = db.query(u"select s_id, s_ks, s_in_mon from %1 where upper(s_name) = upper(%2)"_s.arg(t, sqlQuote(name)));
     if (!byName.isEmpty()) {
         deduct(byName);
+        // A vanished number found by name: the archive row names the raw material consumed.
+        if (numberOk && number > 0)
+            db.execute(u"update %1 set id = %2 where prij_id = %3 and pol_id = %4 and id = %5"_s.arg(archive(dm))
+                           .arg(byName.asInteger(0))
+                           .arg(R)
+                           .arg(P)
+                           .arg(number));
         return true;
     }
 
