@@ -9,6 +9,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace merkant::documents {
@@ -20,6 +24,56 @@ QString p(Currency v) { return CurToStrUs(v, 3); }
 
 QString lines(const TDM &dm) { return u"'"_s + dm.dataFolder() + u"prijem_hl_vozer.db'"_s; }
 QString compositions(const TDM &dm) { return u"'"_s + dm.dataFolder() + u"prijem_sur_vyr.db'"_s; }
+
+// Typed items (no stock number) of the raw-material and goods warehouses are
+// posted into the stock item of the same name, or become new items numbered
+// after the highest number. Finding them one by one would read the whole
+// stock table for every typed line; here every name is looked up in one
+// pass and the numbers are handed out in the order of the lines, as the
+// posting would hand them out. Lines already numbered give 0.
+std::vector<std::int32_t> stockNumbersOfTypedLines(TDM &dm, int w, const ResultSet &pending)
+{
+    std::vector<std::int32_t> out(static_cast<size_t>(pending.recordCount()), 0);
+    bool anyTyped = false;
+    for (int i = 0; i < pending.recordCount() && !anyTyped; ++i) anyTyped = pending.valueAt(i, 1).toLongLong() < 1;
+    if (!anyTyped) return out;
+
+    const QString x = VozerLetter(w);
+    const QString table = u"'%1%2'"_s.arg(dm.dataFolder(), VozerTableName(w));
+    // upper() of the engine, so names compare exactly as the posting compares them.
+    const ResultSet typed = dm.db().query(u"select sur_id, upper(sur_name) from %1 where vozer_id = %2 and pr_id = 0 order by sur_id"_s
+                                              .arg(lines(dm))
+                                              .arg(w));
+    std::unordered_map<qint64, QString> keyOf;
+    for (int i = 0; i < typed.recordCount(); ++i) keyOf[typed.valueAt(i, 0).toLongLong()] = typed.textAt(i, 1);
+    const ResultSet stock = dm.db().query(u"select %1_id, upper(%1_name) from %2"_s.arg(x, table));
+    std::unordered_map<QString, qint64> byName;
+    qint64 highest = 0;
+    bool empty = true;
+    for (int i = 0; i < stock.recordCount(); ++i) {
+        const qint64 id = stock.valueAt(i, 0).toLongLong();
+        byName.emplace(stock.textAt(i, 1), id);   // the first of several of one name
+        highest = empty ? id : std::max(highest, id);
+        empty = false;
+    }
+    for (int i = 0; i < pending.recordCount(); ++i) {
+        const qint64 item = pending.valueAt(i, 1).toLongLong();
+        if (item >= 1) {
+            highest = empty ? item : std::max(highest, item);   // a numbered line new to stock keeps its number
+            empty = false;
+            continue;
+        }
+        const QString key = keyOf[item];
+        auto found = byName.find(key);
+        if (found == byName.end()) {
+            highest = empty ? 1 : highest + 1;
+            empty = false;
+            found = byName.emplace(key, highest).first;
+        }
+        out[static_cast<size_t>(i)] = static_cast<std::int32_t>(found->second);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -198,9 +252,11 @@ void commitReceipt(TDM &dm, int w, const ReceiptHeader &header, const std::funct
 
     try {
         Transaction t(dm.db());
+        const std::vector<std::int32_t> numbers = w == 2 ? std::vector<std::int32_t>() : stockNumbersOfTypedLines(dm, w, rows);
         for (int i = 0; i < total; ++i) {
             NewPolPrijem r;
             r.item = static_cast<std::int32_t>(rows.valueAt(i, 1).toLongLong());
+            if (!numbers.empty() && r.item < 1) r.item = numbers[static_cast<size_t>(i)];
             r.name = rows.textAt(i, 2);
             r.ks = rows.currencyAt(i, 7);
             r.in_mon = rows.currencyAt(i, 8);
