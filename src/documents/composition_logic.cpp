@@ -183,9 +183,13 @@ bool ConsumeSurovina(TDM &dm, const QString &id, const QString &name, const QStr
     const Currency salePrice = times(value, factor);
     const ResultSet max = db.query(u"select max(s_id) from %1"_s.arg(t));
     const qint64 created = max.isEmpty() || max.isNull(0) ? 1 : max.asInteger(0) + 1;
-    db.execute(u"insert into %1 (s_id, s_name, s_ks, s_in_mon, s_out_mon, s_dph) values(%2,%3,%4,%5,%6,%7)"_s.arg(t)
+    // The stock view lists items by group, so the new raw material joins the
+    // warehouse's first group (the start-up import's "Nezařazeno") when there is one.
+    const ResultSet groups = db.query(u"select id from '%1skupiny.db' where vozer_id = 0 order by id"_s.arg(dm.dataFolder()));
+    const QString group = groups.isEmpty() || groups.isNull(0) ? u"null"_s : QString::number(groups.asInteger(0));
+    db.execute(u"insert into %1 (s_id, s_name, s_ks, s_in_mon, s_out_mon, s_dph, druh) values(%2,%3,%4,%5,%6,%7,%8)"_s.arg(t)
                    .arg(created)
-                   .arg(sqlQuote(name), q(Currency() - quantity), p(value), CurToStrUs(salePrice, 0), vatNumber(dph)));
+                   .arg(sqlQuote(name), q(Currency() - quantity), p(value), CurToStrUs(salePrice, 0), vatNumber(dph), group));
     db.execute(u"update %1 set id = %2 where prij_id = %3 and pol_id = %4 and id = %5"_s.arg(archive(dm))
                    .arg(created)
                    .arg(R)

@@ -144,12 +144,22 @@ TEST_F(CompositionTest, UnknownOrVanishedRawMaterialsAreFoundByNameOrCreatedWith
     EXPECT_DOUBLE_EQ(created.valueAt(0, 2).toDouble(), -0.1);
     EXPECT_DOUBLE_EQ(created.valueAt(0, 3).toDouble(), 2);
     EXPECT_DOUBLE_EQ(created.valueAt(0, 4).toDouble(), 3);   // value with the 50 % margin
-    EXPECT_TRUE(created.valueAt(0, 5).isNull());
+    EXPECT_TRUE(created.valueAt(0, 5).isNull());   // the warehouse has no group yet
     EXPECT_EQ(created.textAt(1, 1), QStringLiteral("Kmín"));
     EXPECT_EQ(created.valueAt(1, 0).toInt(), 10);
     EXPECT_DOUBLE_EQ(created.valueAt(1, 2).toDouble(), -0.2);
     // The archive names the raw materials by their numbers now.
     EXPECT_EQ(column(QStringLiteral("select id from %1 order by id").arg(archive())), (QStringList{"3", "9", "10"}));
+}
+
+TEST_F(CompositionTest, ACreatedRawMaterialJoinsTheFirstRawMaterialGroupSoTheStockViewShowsIt)
+{
+    addGroup(0, 4, QStringLiteral("Koření"));
+    addGroup(0, 2, QStringLiteral("Nezařazeno"));
+    typedLine(2, QStringLiteral("Guláš"), 1, 20);
+    row(-1, 0, QStringLiteral("Skořice"), 0.01, 2);
+    commit(*openReceipt(2));
+    EXPECT_EQ(scalar(QStringLiteral("select druh from %1 where s_name = 'Skořice'").arg(table(VozerTableName(0)))), QStringLiteral("2"));
 }
 
 TEST_F(CompositionTest, CancellingTheProductDialogLeavesTheCompositionAsItWas)
