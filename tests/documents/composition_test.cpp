@@ -162,6 +162,20 @@ TEST_F(CompositionTest, ACreatedRawMaterialJoinsTheFirstRawMaterialGroupSoTheSto
     EXPECT_EQ(scalar(QStringLiteral("select druh from %1 where s_name = 'Skořice'").arg(table(VozerTableName(0)))), QStringLiteral("2"));
 }
 
+TEST_F(CompositionTest, PriceCheckNamesCompositionRowsWithoutAValueUnderTheirProduct)
+{
+    typedLine(2, QStringLiteral("Guláš"), 10, 20);
+    typedLine(2, QStringLiteral("Knedlík"), 10, 5);
+    row(-1, 0, QStringLiteral("Cibule"), 0.05, 0);
+    row(-1, 0, QStringLiteral("Paprika"), 0.01, 0);
+    row(-2, 0, QStringLiteral("Mouka"), 0.1, 0);
+    row(-2, 0, QStringLiteral("Vejce"), 1, 3);
+    QString message;
+    EXPECT_FALSE(documents::CheckPrijemPrices(*dm, 2, message));
+    EXPECT_EQ(message, QStringLiteral("V následujících přijímaných položckách není zadaná prodejní cena:\r\nGuláš:\r\n  Cibule\r\n  Paprika\r\n"
+                                      "Knedlík:\r\n  Mouka\r\n\r\nzadejte ji !\r\n"));
+}
+
 TEST_F(CompositionTest, CancellingTheProductDialogLeavesTheCompositionAsItWas)
 {
     addItems(0, {{1, QStringLiteral("Mouka"), 10, 15, 0, 0}});
