@@ -362,8 +362,11 @@ TEST_F(QuitTest, ClosedMaximisedOpensMaximisedAndNoToolbarFallsOutside)
     for (QToolBar *t : bar->bars()) {
         EXPECT_LE(t->geometry().right(), bar->width() - 1) << t->objectName().toStdString();
         EXPECT_LT(t->geometry().bottom(), bar->height()) << t->objectName().toStdString();
-        for (QToolBar *o : bar->bars())
-            if (o != t) EXPECT_FALSE(o->geometry().intersects(t->geometry())) << t->objectName().toStdString();
+        for (QToolBar *o : bar->bars()) {
+            if (o != t) {
+                EXPECT_FALSE(o->geometry().intersects(t->geometry())) << t->objectName().toStdString();
+            }
+        }
     }
 }
 
