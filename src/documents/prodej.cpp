@@ -372,7 +372,9 @@ void Tprodej::addItems()
             r.ks = dialog.quantity();
             r.in_mon = row.asCurrency(3);
             r.out_mon = roundSalePrice(dialog.price(), rounding);
-            r.dph = dialog.vat();
+            // With the VAT list hidden the seller neither sees nor picks a rate:
+            // the line keeps the item's own, which the list may not offer.
+            r.dph = dialog.vatPanelShown() ? dialog.vat() : row.asText(5);
             r.w = w;
             QString error;
             bool ok = false;
