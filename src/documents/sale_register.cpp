@@ -3,6 +3,7 @@
 #include "documents/prodej.h"
 #include "documents/registerscreens.h"
 #include "documents/sale_module.h"
+#include "documents/tseznam_surovin_prijem.h"
 #include "partners/tseznam_zamestnancu.h"
 #include "reports/tisk_prijem_surovin.h"
 #include "storage/datamodule.h"
@@ -19,6 +20,20 @@ namespace merkant::documents {
 SaleModule::SaleModule()
 {
     runDialog = [](QDialog &dialog) { return dialog.exec(); };
+    // The picker lists the sale prices instead of the purchase prices.
+    pickItems = [this](AppContext &context, int warehouse, const QString &itemSql,
+                       QWidget *parent) -> std::optional<std::vector<QString>> {
+        PickerRequest request;
+        request.warehouse = warehouse;
+        request.statement = itemSql;
+        request.purchasePrice = false;
+        request.salePrice = true;
+        const std::vector<PickedItem> items = Tseznam_surovin_prijem::pickItems(context, request, parent, runDialog);
+        if (items.empty()) return std::nullopt;
+        std::vector<QString> conditions;
+        for (const PickedItem &i : items) conditions.push_back(i.condition);
+        return conditions;
+    };
     chooseEmployee = [](AppContext &context, const QString &code, QWidget *parent) {
         return partners::Tseznam_zamestnancu::chooseEmployee(context, code, parent);
     };

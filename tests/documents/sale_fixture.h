@@ -11,10 +11,12 @@
 #include "documents/prodej_logic.h"
 #include "documents/sale_module.h"
 #include "documents/sale_register.h"
+#include "documents/tseznam_surovin_prijem.h"
 #include "stock/new_surovina.h"
 #include "widgets/numberedit.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <deque>
 #include <sqlite3.h>
@@ -44,14 +46,6 @@ protected:
     {
         sale = documents::registerSale(registry);
         sale->runDialog = [this](QDialog &d) { return answerDialog(d); };
-        sale->pickItems = [this](AppContext &, int w, const QString &sql, QWidget *) -> std::optional<std::vector<QString>> {
-            pickedWarehouses.push_back(w);
-            pickerSql.push_back(sql);
-            if (picks.empty()) return std::nullopt;
-            std::vector<QString> p = picks.front();
-            picks.pop_front();
-            return p;
-        };
         sale->printList = [this](AppContext &, const PrintListArgs &args, QWidget *) { printed.push_back(args); };
     }
 
@@ -65,13 +59,35 @@ protected:
     void sell(documents::Tprodej *s, int w, int item, LineAnswer answer = {})
     {
         workspace->nextWarehouse = w;
-        picks.push_back({QStringLiteral("%1_id = '%2'").arg(VozerLetter(w)).arg(item)});
+        picks.push_back({item});
         answers.push_back(answer);
         s->addItems();
     }
 
+    // The picker: selects the scripted item numbers and takes them; none cancels.
+    int answerPicker(documents::Tseznam_surovin_prijem &picker)
+    {
+        DataSet *rows = picker.DBTableVozer->dataSet();
+        pickerSql.push_back(rows->sql());
+        pickerWarehouses.push_back(picker.LabNameVozer->text());
+        if (picks.empty()) return QDialog::Rejected;
+        const std::vector<int> wanted = picks.front();
+        picks.pop_front();
+        bool first = true;
+        for (int item : wanted)
+            for (int row = 0; row < rows->recordCount(); ++row)
+                if (rows->result().valueAt(row, 0).toInt() == item) {
+                    picker.DBTableVozer->selectGridRow(row, !first);
+                    first = false;
+                }
+        if (!picker.canTake()) return QDialog::Rejected;
+        picker.ButPrevzit->click();
+        return picker.result();
+    }
+
     int answerDialog(QDialog &d)
     {
+        if (auto *picker = qobject_cast<documents::Tseznam_surovin_prijem *>(&d)) return answerPicker(*picker);
         auto *dialog = qobject_cast<stock::Tnew_surovina *>(&d);
         if (!dialog) return QDialog::Rejected;
         seen.push_back({dialog->itemName(), dialog->quantity(), dialog->price(), dialog->vat(), dialog->canConfirm()});
@@ -150,10 +166,10 @@ protected:
     }
 
     std::shared_ptr<documents::SaleModule> sale;
-    std::deque<std::vector<QString>> picks;
+    std::deque<std::vector<int>> picks;   // item numbers the picker selects, per "Přidat"
     std::deque<LineAnswer> answers;
     std::vector<DialogSeen> seen;
-    std::vector<int> pickedWarehouses;
+    QStringList pickerWarehouses;   // the warehouse name the picker showed
     QStringList pickerSql;
 };
 

@@ -153,8 +153,8 @@ TEST_F(SaleScreenTest, ItemDialogOffersTheWholeStockAndTheRoundedPrice)
     // The VAT list is hidden: the line keeps the item's own rate, though the list lacks it.
     EXPECT_EQ(scalar(QStringLiteral("select dph from %1 where vozer_id = 1 and sur_id = 3").arg(table("prodej.db"))),
               QStringLiteral("21"));
-    EXPECT_EQ(pickedWarehouses, std::vector<int>({0, 1, 0, 1}));
-    EXPECT_EQ(pickerSql.front(), ProdejItemSql(*dm, 0));
+    EXPECT_EQ(pickerWarehouses, QStringList({VozerNames(0), VozerNames(1), VozerNames(0), VozerNames(1)}));
+    EXPECT_TRUE(pickerSql.front().startsWith(ProdejItemSql(*dm, 0))) << pickerSql.front().toStdString();
 }
 
 TEST_F(SaleScreenTest, CommitIsRefusedWithoutSellerOrPrice)
