@@ -305,7 +305,12 @@ void Tprodej::updateTotals(DataSet &lines)
     for (QToolButton *b : {but0, but1, but2}) b->setEnabled(rows > 0);
     All0->setText(countText(rows));
     if (!m_totalsStale) return;
-    const SaleTotals t = pendingTotals(m_context.dm);
+    // The lines query holds exactly the pending lines while this screen's own
+    // statement is in it: their totals need no second pass over the table.
+    const QString own = m_context.dm.baseSql(7) + u"0"_s;
+    const bool pendingRows = lines.isOpen() && lines.sql().startsWith(own)
+        && (lines.sql().size() == own.size() || !lines.sql().at(own.size()).isDigit());
+    const SaleTotals t = pendingRows ? linesTotals(lines.result()) : pendingTotals(m_context.dm);
     All1->setText(currencyText(t.withoutVat));
     All2->setText(currencyText(t.withVat));
     m_totalsStale = false;

@@ -212,3 +212,19 @@ SaleTotals pendingTotals(TDM &dm)
 }
 
 } // namespace merkant::documents
+
+namespace merkant::documents {
+
+SaleTotals linesTotals(const ResultSet &lines)
+{
+    double without = 0, with = 0;
+    for (int i = 0; i < lines.recordCount(); ++i) {
+        const double ks = lines.numberAt(i, 3);
+        const double price = lines.numberAt(i, 5);
+        without += ks * price;
+        with += ks * (price + price / 100 * lines.numberAt(i, 6));
+    }
+    return {Currency::fromDouble(without), Currency::fromDouble(with)};
+}
+
+} // namespace merkant::documents

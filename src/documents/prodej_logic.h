@@ -10,6 +10,7 @@
 
 #include "storage/currency.h"
 #include "storage/posting.h"
+#include "storage/resultset.h"
 
 #include <QDate>
 #include <QString>
@@ -89,6 +90,9 @@ struct SaleTotals {
     Currency withVat;
 };
 SaleTotals pendingTotals(TDM &dm);
+// The same totals over rows already read (fields 3 ks, 5 out_mon, 6 dph of
+// the lines statement), without another pass over the table.
+SaleTotals linesTotals(const ResultSet &lines);
 
 // The sum expressions over prodej.db of the totals and the print-out.
 QString totalWithoutVatExpr();

@@ -127,3 +127,22 @@ TEST_F(SaleLogicTest, SellerNameCountsAMissingNameAsEmpty)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SaleLogicTest, TotalsOfTheReadLinesAgreeWithTheTable)
+{
+    // Fractional quantities and prices, VAT 0, 5 and 19 %, and a committed line that does not count.
+    const QString t = table(QStringLiteral("prodej.db"));
+    for (const char *values : {"0,1,'a',1.5,2,3.333,19,0,null,0", "1,2,'b',0.125,1,7.9,5,0,null,0", "2,3,'c',3,1,0.1,0,0,null,0",
+                               "0,4,'d',100,1,100,19,202600001,'01.02.2026',1"})
+        dm->db().execute(QStringLiteral("insert into %1 values(%2)").arg(t, QString::fromLatin1(values)));
+    const ResultSet rows = dm->db().query(dm->baseSql(7) + QStringLiteral("0"));
+    const SaleTotals fromRows = linesTotals(rows);
+    const SaleTotals fromTable = pendingTotals(*dm);
+    EXPECT_EQ(fromRows.withoutVat, fromTable.withoutVat);
+    EXPECT_EQ(fromRows.withVat, fromTable.withVat);
+    EXPECT_EQ(currencyText(fromRows.withoutVat), QStringLiteral("6,29 Kč"));   // 4.9995 + 0.9875 + 0.3
+}
+
+} // namespace
