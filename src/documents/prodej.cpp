@@ -224,7 +224,6 @@ Tprodej::Tprodej(AppContext &context, SaleModule &module, QWidget *parent)
     connect(DBTableProdejHl, &DBGrid::titleClicked, this, [this](int column, const QString &field) {
         if (m_context.workspace) m_context.workspace->sortByColumn(this, column, field);
     });
-    connect(DBTableProdejHl, &DBGrid::spacePressed, FindPan, &SearchPanel::showPanel);
     // Totals are summed again only when the lines were re-read, not on every
     // move of the cursor.
     connect(dm.Qprodejky, &DataSet::contentReset, this, [this] { m_totalsStale = true; });

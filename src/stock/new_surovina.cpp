@@ -265,7 +265,6 @@ void Tnew_surovina::prepare(const NewSurovinaSetup &s)
     if (s.quantity) NewPolKs->setValue(*s.quantity);
     NewPolKs->setEnabled(!s.quantityLocked);
     m_quantityMax = s.quantityMax;
-    NewPolKs->setToolTip(m_quantityMax ? QStringLiteral("Nejvýše %1").arg(formatMask(m_quantityMax->toDouble(), QString::fromUtf8(kQuantityMask))) : QString());
     if (s.price) NewPolMon->setValue(*s.price);
     if (s.vatIndex && *s.vatIndex >= 0 && *s.vatIndex < NewPolDPH->count()) NewPolDPH->setCurrentIndex(*s.vatIndex);
     if (!s.vatText.isEmpty()) {
@@ -275,6 +274,10 @@ void Tnew_surovina::prepare(const NewSurovinaSetup &s)
     const bool vat = vatPanelShown();
     if (const QString &t = vat ? s.quantityLabelVat : s.quantityLabel; !t.isEmpty()) Label2->setText(t);
     if (const QString &t = vat ? s.priceLabelVat : s.priceLabel; !t.isEmpty()) Label3->setText(t);
+    // The limit is said where the quantity is typed: "&Přidat" stays disabled above it.
+    if (m_quantityMax)
+        Label2->setText(Label2->text() + QStringLiteral(", nejvýše ")
+                        + formatMask(m_quantityMax->toDouble(), QString::fromUtf8(kQuantityMask)));
     adjustSize();
     updateOk();
 }

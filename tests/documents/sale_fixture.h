@@ -38,6 +38,7 @@ struct DialogSeen {
     Currency price;
     QString vat;
     bool okEnabled = false;
+    QString quantityLabel;
 };
 
 class SaleFixture : public StockFixture {
@@ -90,7 +91,8 @@ protected:
         if (auto *picker = qobject_cast<documents::Tseznam_surovin_prijem *>(&d)) return answerPicker(*picker);
         auto *dialog = qobject_cast<stock::Tnew_surovina *>(&d);
         if (!dialog) return QDialog::Rejected;
-        seen.push_back({dialog->itemName(), dialog->quantity(), dialog->price(), dialog->vat(), dialog->canConfirm()});
+        seen.push_back({dialog->itemName(), dialog->quantity(), dialog->price(), dialog->vat(), dialog->canConfirm(),
+                        dialog->Label2->text()});
         LineAnswer a = answers.empty() ? LineAnswer{} : answers.front();
         if (!answers.empty()) answers.pop_front();
         if (a.ks) dialog->NewPolKs->setValue(Currency::fromDouble(*a.ks));

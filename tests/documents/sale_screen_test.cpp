@@ -134,6 +134,7 @@ TEST_F(SaleScreenTest, ItemDialogOffersTheWholeStockAndTheRoundedPrice)
     EXPECT_EQ(seen[0].name, QStringLiteral("Mouka hladká"));
     EXPECT_EQ(seen[0].quantity, Currency::fromDouble(10));
     EXPECT_EQ(seen[0].price, Currency::fromDouble(12));
+    EXPECT_EQ(seen[0].quantityLabel, QStringLiteral("M&nožství (Kg,L,ks), nejvýše 10,0000"));
     EXPECT_EQ(lines(), QStringList({"0/1 Mouka hladká 10 13"}));
     EXPECT_EQ(stockOf(0, 1), QStringLiteral("0"));
 
@@ -145,6 +146,7 @@ TEST_F(SaleScreenTest, ItemDialogOffersTheWholeStockAndTheRoundedPrice)
     // With no stock or a negative one nothing is offered and any quantity sells.
     sell(s, 0, 2, {4.0, {}});
     EXPECT_EQ(seen.back().quantity, Currency());
+    EXPECT_EQ(seen.back().quantityLabel, QStringLiteral("M&nožství (Kg,L,ks)"));
     EXPECT_TRUE(seen.back().okEnabled);
     sell(s, 1, 3, {1.5, {}});
     EXPECT_TRUE(seen.back().okEnabled);
