@@ -303,7 +303,9 @@ void Tprodej::updateTotals(DataSet &lines)
     const int rows = lines.isOpen() ? lines.recordCount() : 0;
     for (QToolButton *b : {but0, but1, but2}) b->setEnabled(rows > 0);
     All0->setText(countText(rows));
-    if (!m_totalsStale) return;
+    // A closed set is only a step of re-running the statement: the totals
+    // follow when it is open again.
+    if (!m_totalsStale || !lines.isOpen()) return;
     // The lines query holds exactly the pending lines while this screen's own
     // statement is in it: their totals need no second pass over the table.
     const QString own = m_context.dm.baseSql(7) + u"0"_s;
