@@ -395,3 +395,53 @@ TEST_F(SaleScreenTest, EscapeInTheListClosesTheScreenAndKeepsThePendingSale)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SaleScreenTest, DeletingSelectedLinesPutsBackOnlyTheirQuantities)
+{
+    Tprodej *s = openSale();
+    sell(s, 0, 1, {3.0, {}});
+    sell(s, 1, 1, {2.0, {}});
+    sell(s, 1, 3, {1.0, {}});
+    const QStringList shown = values(*dm->Qprodejky, 2);
+    const int flour = static_cast<int>(shown.indexOf(QStringLiteral("Mouka hladká")));
+    const int syrup = static_cast<int>(shown.indexOf(QStringLiteral("Sirup")));
+    s->DBTableProdejHl->selectGridRow(flour, false);
+    s->DBTableProdejHl->selectGridRow(syrup, true);
+    prompter.clear();
+    prompter.answer(Prompter::Yes);
+    s->deleteSelected();
+    EXPECT_EQ(prompter.shown()[0].caption, QStringLiteral("Varování"));
+    EXPECT_TRUE(prompter.shown()[0].text.startsWith(QStringLiteral("** !! POZOR !! **\r\n\nChystáte se vymazat všechny vybrané")));
+    EXPECT_EQ(lines(), QStringList({"1/1 Limonáda 2 19"}));
+    EXPECT_EQ(stockOf(0, 1), QStringLiteral("10"));
+    EXPECT_EQ(stockOf(1, 1), QStringLiteral("2"));
+    EXPECT_EQ(stockOf(1, 3), QStringLiteral("-2"));
+    EXPECT_EQ(s->All0->text(), QStringLiteral("1"));
+    EXPECT_EQ(s->All1->text(), QStringLiteral("38,00 Kč"));
+
+    // Answering No keeps everything.
+    prompter.answer(Prompter::No);
+    s->deleteAll();
+    EXPECT_EQ(lines().size(), 1);
+}
+
+TEST_F(SaleScreenTest, LinesAreColouredByQuantityAndSalePrice)
+{
+    Tprodej *s = openSale();
+    sell(s, 0, 1, {3.0, {}});
+    sell(s, 1, 1, {2.0, {}});
+    // An older line without a price, and one with a negative quantity (a return).
+    dm->db().execute(QStringLiteral("update %1 set out_mon = 0 where vozer_id = 0").arg(table("prodej.db")));
+    dm->db().execute(QStringLiteral("update %1 set ks = -1 where vozer_id = 1").arg(table("prodej.db")));
+    OpenQuery(*dm, *dm->Qprodejky, dm->Qprodejky->sql());
+    const QStringList names = values(*dm->Qprodejky, 2);
+    const CellColors noPrice = s->DBTableProdejHl->gridModel()->cellColors(static_cast<int>(names.indexOf("Mouka hladká")), 1);
+    const CellColors negative = s->DBTableProdejHl->gridModel()->cellColors(static_cast<int>(names.indexOf("Limonáda")), 1);
+    EXPECT_EQ(noPrice.background, platformColor(kStockBackgroundNoPrice));
+    EXPECT_EQ(negative.font, platformColor(kStockFontRed));
+    EXPECT_EQ(negative.background, platformColor(kStockBackgroundNegative));
+}
+
+} // namespace
