@@ -24,6 +24,9 @@ namespace documents {
 class SaleModule {
 public:
     SaleModule();
+    // The default picker calls this module's runDialog: the module stays where it was made.
+    SaleModule(const SaleModule &) = delete;
+    SaleModule &operator=(const SaleModule &) = delete;
 
     // Shows a modal dialog (the item dialog, the picker) and returns its result.
     std::function<int(QDialog &)> runDialog;
