@@ -25,7 +25,9 @@ namespace {
 // " where <key> > Y00000 and <key> < (Y+1)00000"
 QString yearRange(const QString &key, int year)
 {
-    return u" where %1 > %2%3 and %1 < %4%3"_s.arg(key).arg(year).arg(u"00000"_s).arg(year + 1);
+    const QString from = QString::number(year) + u"00000"_s;
+    const QString to = QString::number(year + 1) + u"00000"_s;
+    return u" where %1 > %2 and %1 < %3"_s.arg(key, from, to);
 }
 
 } // namespace

@@ -45,9 +45,8 @@ QString inventuraTable(const TDM &dm, int warehouse)
 
 QString inventuraHistorySql(const TDM &dm, int warehouse, const QString &number)
 {
-    return u"select * from '%1inventur.db'  where vozer_id = %2 and inv_id = %3"_s.arg(dm.dataFolder())
-        .arg(normalizedKind(warehouse))
-        .arg(numberLiteral(number));
+    return u"select * from '%1inventur.db'  where vozer_id = %2 and inv_id = %3"_s.arg(
+        dm.dataFolder(), QString::number(normalizedKind(warehouse)), numberLiteral(number));
 }
 
 QString inventuraTotalsSql(const TDM &dm, int warehouse)
@@ -57,17 +56,16 @@ QString inventuraTotalsSql(const TDM &dm, int warehouse)
 
 QString inventuraHistoryTotalsSql(const TDM &dm, int warehouse, const QString &number)
 {
-    return totalsColumns() + u"%1inventur' where vozer_id = %2 and inv_id = %3"_s.arg(dm.dataFolder())
-                                 .arg(normalizedKind(warehouse))
-                                 .arg(numberLiteral(number));
+    return totalsColumns()
+        + u"%1inventur' where vozer_id = %2 and inv_id = %3"_s.arg(dm.dataFolder(), QString::number(normalizedKind(warehouse)),
+                                                                  numberLiteral(number));
 }
 
 QString inventuraPrintSql(const TDM &dm, int warehouse, bool history, const QString &number)
 {
     if (history)
-        return u"select * from '%1inventur.db' where vozer_id = %2 and inv_id = %3"_s.arg(dm.dataFolder())
-            .arg(normalizedKind(warehouse))
-            .arg(numberLiteral(number));
+        return u"select * from '%1inventur.db' where vozer_id = %2 and inv_id = %3"_s.arg(
+            dm.dataFolder(), QString::number(normalizedKind(warehouse)), numberLiteral(number));
     return dm.baseSql(8) + u"inventur_%1.db'"_s.arg(normalizedKind(warehouse));
 }
 
