@@ -128,15 +128,15 @@ Ttisk_blank_inventura_hl_vozer::Ttisk_blank_inventura_hl_vozer(const QString &wa
     h.add(BandReport::rule(QStringLiteral("caraHlavicka"), 4, 354, 30, 1));
 
     Band &d = r.detail;
-    d.height = 24;
-    d.add(BandReport::field(QStringLiteral("id"), 38, 5, QStringLiteral("id"), plain(), Right));
-    BandElement name = BandReport::field(QStringLiteral("name"), 42, 5, QStringLiteral("name"));
+    d.height = 22;
+    d.add(BandReport::field(QStringLiteral("id"), 38, 4, QStringLiteral("id"), plain(), Right));
+    BandElement name = BandReport::field(QStringLiteral("name"), 42, 4, QStringLiteral("name"));
     name.width = 150;
     name.wordWrap = true;
     name.stretch = true;
     d.add(name);
-    d.add(BandReport::field(QStringLiteral("ks"), 268, 4, QStringLiteral("ks"), plain(10), Right, kQuantity));
-    d.add(BandReport::frame(QStringLiteral("ramecek"), 276, 2, 76, 20));
+    d.add(BandReport::field(QStringLiteral("ks"), 268, 2, QStringLiteral("ks"), plain(10), Right, kQuantity));
+    d.add(BandReport::frame(QStringLiteral("ramecek"), 276, 2, 76, 18));
 
     Band &s = r.summary;
     s.height = 30;
