@@ -236,6 +236,7 @@ void Tinventura_hl_vozer::buildGrid()
     TDM &dm = m_context.dm;
     if (m_role == Role::Live) {
         g->setDataSet(dm.Tinventura);
+        connect(dm.Tinventura, &DataSet::contentReset, this, [this] { m_totalsStale = true; });
         g->setColumnReadOnly(kCountColumn, false);
         g->setEditingAllowed(true);
         g->setPrompter(&m_context.prompter);
@@ -273,9 +274,14 @@ void Tinventura_hl_vozer::dataChanged()
     TDM &dm = m_context.dm;
     try {
         if (m_role == Role::Live) {
-            recomputeDifference(*dm.Tinventura);
-            const InventuraTotals t = readTotals(dm, inventuraTotalsSql(dm, m_warehouse));
-            showTotals(dm.Tinventura->isOpen() ? dm.Tinventura->recordCount() : 0, t);
+            // The totals change only when a row is written or the rows are
+            // read anew; a mere move of the cursor keeps them.
+            if (recomputeDifference(*dm.Tinventura)) m_totalsStale = true;
+            if (m_totalsStale) {
+                const InventuraTotals t = readTotals(dm, inventuraTotalsSql(dm, m_warehouse));
+                showTotals(dm.Tinventura->isOpen() ? dm.Tinventura->recordCount() : 0, t);
+                m_totalsStale = false;
+            }
         } else {
             const InventuraTotals t = readTotals(dm, inventuraHistoryTotalsSql(dm, m_warehouse, m_module.currentNumber));
             showTotals(dm.Qpom1->isOpen() ? dm.Qpom1->recordCount() : 0, t);

@@ -82,6 +82,7 @@ private:
     int m_warehouse;
     Role m_role;
     bool m_updating = false;
+    bool m_totalsStale = true;
     bool m_released = false;
 };
 
