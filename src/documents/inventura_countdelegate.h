@@ -6,13 +6,15 @@
 
 namespace merkant::documents {
 
-// Reads a counted quantity as typed ("8", "12,5", "1 234,5"); false for
-// anything that is no number or lies outside what the stock can hold.
+// Reads a counted quantity by the program's number rule ("8", "12,5",
+// "1 234,5"); false for anything that is no number or lies outside the
+// number fields' range.
 bool parseCount(const QString &text, Currency *out);
 
 // Cells of the stocktaking grid drawn in bold; the counted column also edits
-// through here. Text that is no number is refused: Enter and Tab keep the
-// editor open, and leaving the cell otherwise keeps the stored count.
+// through here, in the program's number field. Text that is no number (or an
+// emptied cell) is refused: Enter and Tab keep the editor open, and leaving
+// the cell otherwise keeps the stored count.
 class InventuraCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

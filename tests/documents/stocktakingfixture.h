@@ -34,7 +34,7 @@
 
 namespace merkant::test {
 
-inline QApplication *app()
+inline QApplication *documentsApp()
 {
     if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance())) return existing;
     static int argc = 1;
@@ -193,7 +193,7 @@ class DocumentsFixture : public ::testing::Test {
 protected:
     DocumentsFixture()
     {
-        app();
+        documentsApp();
         m_program = m_dir.path() + QStringLiteral("/");
         ProgramPaths::setProgramFolder(m_program);
         QDir().mkpath(m_program + QStringLiteral("data"));
