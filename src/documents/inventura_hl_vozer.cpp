@@ -211,7 +211,7 @@ Tinventura_hl_vozer::~Tinventura_hl_vozer() { release(); }
 void Tinventura_hl_vozer::buildGrid()
 {
     DBGrid *g = DBTableInventuraHl;
-    const std::pair<const char *, int> columns[] = {{"Kód položky", 70},     {"Název položky", 240}, {"Nák. cena / jed.", 100},
+    const std::pair<const char *, int> columns[] = {{"Kód položky", 84},     {"Název položky", 240}, {"Nák. cena / jed.", 100},
                                                     {"Prod. cena / jed.", 100}, {"Množství", 90},       {"Skut. množ.", 90},
                                                     {"Rozdíl", 90},           {"DPH %", 55}};
     std::vector<GridColumn> cols;
@@ -240,8 +240,9 @@ void Tinventura_hl_vozer::buildGrid()
         g->setColumnReadOnly(kCountColumn, false);
         g->setEditingAllowed(true);
         g->setPrompter(&m_context.prompter);
-        // Cell by cell: the current cell is shown, not a whole row.
+        // Cell by cell: no row is selected, so the rows keep their colours.
         g->setSelectionBehavior(QAbstractItemView::SelectItems);
+        g->setSelectionMode(QAbstractItemView::NoSelection);
     } else {
         g->setDataSet(dm.Qpom1);
         g->setEditingAllowed(false);
