@@ -27,6 +27,7 @@ struct Expr {
     std::vector<std::unique_ptr<Expr>> args;
     std::unique_ptr<Select> subquery;
     int begin = 0, end = 0;   // span in the source text
+    int depth = 1;            // height of the tree below and including this node
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
@@ -58,6 +59,7 @@ struct Select {
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     std::vector<OrderItem> orderBy;
+    int depth = 1;   // height of the deepest expression inside, plus one
 };
 
 struct ColumnDef {

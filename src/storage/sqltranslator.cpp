@@ -4,6 +4,8 @@
 #include "storage/dberror.h"
 #include "storage/sqlparser.h"
 
+#include <QDir>
+
 namespace merkant::sql {
 
 ColType colTypeFromDeclared(const QString &declared)
@@ -81,7 +83,7 @@ public:
         switch (st.kind) {
         case Statement::Kind::Select: {
             tr.returnsRows = true;
-            tr.sql = select(*st.select, nullptr, &tr);
+            tr.sql = select(*st.select, nullptr, &tr, true);
             break;
         }
         case Statement::Kind::Insert: {
@@ -101,17 +103,20 @@ public:
                 for (const ColumnInfo &c : t.columns) targets.push_back(c.type);
             }
             if (st.select) {
-                sql += QLatin1Char(' ') + select(*st.select, nullptr, nullptr);
+                sql += QLatin1Char(' ') + select(*st.select, nullptr, nullptr, true);
             } else {
                 Scope empty;
                 QStringList rows;
                 for (const auto &row : st.rows) {
-                    if (row.size() != targets.size())
+                    // Without a column list, fewer values fill the first columns and leave the rest empty.
+                    const bool fits = st.columns.isEmpty() ? row.size() <= targets.size() : row.size() == targets.size();
+                    if (!fits || row.empty())
                         throw DbError(QStringLiteral("Počet hodnot (%1) neodpovídá počtu sloupců tabulky %2 (%3).")
-                                          .arg(row.size()).arg(t.file).arg(targets.size()));
+                                          .arg(row.size()).arg(QDir::toNativeSeparators(t.file)).arg(targets.size()));
                     QStringList vals;
                     for (size_t i = 0; i < row.size(); ++i)
                         vals << valueFor(*row[i], targets[i], empty);
+                    for (size_t i = row.size(); i < targets.size(); ++i) vals << QStringLiteral("NULL");
                     rows << QLatin1Char('(') + vals.join(QStringLiteral(", ")) + QLatin1Char(')');
                 }
                 sql += QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", "));
@@ -178,7 +183,25 @@ private:
         throw DbError(QStringLiteral("Neznámý sloupec „%1“.").arg(name));
     }
 
-    QString select(const Select &s, const Scope *outer, Translation *result)
+    static bool isAggregate(const Expr &e)
+    {
+        if (e.kind == Expr::Kind::Function
+            && (e.text == QLatin1String("count") || e.text == QLatin1String("sum") || e.text == QLatin1String("min")
+                || e.text == QLatin1String("max") || e.text == QLatin1String("avg")))
+            return true;
+        for (const ExprPtr &a : e.args)
+            if (isAggregate(*a)) return true;
+        return false;
+    }
+
+    static bool aggregates(const Select &s)
+    {
+        for (const SelectItem &item : s.items)
+            if (item.expr && isAggregate(*item.expr)) return true;
+        return s.having != nullptr;
+    }
+
+    QString select(const Select &s, const Scope *outer, Translation *result, bool fileOrder = false)
     {
         Scope scope;
         scope.outer = outer;
@@ -261,6 +284,13 @@ private:
             sql += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
         }
         if (s.having) sql += QStringLiteral(" HAVING ") + expr(*s.having, scope, AliasUse::AfterColumns).sql;
+        if (s.orderBy.empty() && fileOrder && s.groupBy.empty() && !s.distinct && !scope.tables.empty() && !aggregates(s)) {
+            // Rows come in the order the table files hold them, as they always
+            // did, even where an index would hand them over in key order.
+            QStringList o;
+            for (const ScopeTable &t : scope.tables) o << quoteIdent(t.emitted) + QStringLiteral(".rowid");
+            sql += QStringLiteral(" ORDER BY ") + o.join(QStringLiteral(", "));
+        }
         if (!s.orderBy.empty()) {
             QStringList o;
             for (const OrderItem &item : s.orderBy) {
@@ -359,7 +389,8 @@ private:
             if (e.text.trimmed().isEmpty()) return QStringLiteral("NULL");
             const QDate d = cz::parseDate(e.text);
             if (d.isValid()) return quoteText(d.toString(QStringLiteral("yyyy-MM-dd")));
-            return quoteText(e.text);
+            // Stored as text it would never match a date condition again.
+            throw DbError(QStringLiteral("Hodnota „%1“ není platné datum.").arg(e.text));
         }
         if (isNumeric(target)) {
             const QString t = e.text.trimmed();
@@ -404,7 +435,7 @@ private:
         case Expr::Kind::Unary: {
             const Resolved a = expr(*e.args[0], scope, aliasUse);
             if (e.text == QLatin1String("NOT")) return {QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'), ColType::Integer};
-            return {QStringLiteral("(-") + a.sql + QLatin1Char(')'), a.type};
+            return {QStringLiteral("(- ") + a.sql + QLatin1Char(')'), a.type};   // "- -x", never "--x"
         }
         case Expr::Kind::Binary:
             return binary(e, scope, aliasUse);
@@ -469,9 +500,9 @@ private:
         const Expr &l = *e.args[0];
         const Expr &r = *e.args[1];
         if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
-            return {QLatin1Char('(') + expr(l, scope, aliasUse).sql + QLatin1Char(' ') + op + QLatin1Char(' ')
-                        + expr(r, scope, aliasUse).sql + QLatin1Char(')'),
-                    ColType::Integer};
+            QStringList terms;
+            for (const ExprPtr &term : e.args) terms << expr(*term, scope, aliasUse).sql;
+            return {QLatin1Char('(') + terms.join(QLatin1Char(' ') + op + QLatin1Char(' ')) + QLatin1Char(')'), ColType::Integer};
         }
         const Resolved lr = expr(l, scope, aliasUse);
         const Resolved rr = expr(r, scope, aliasUse);
@@ -487,7 +518,13 @@ private:
         }
         const QString &ls = lr.sql;
         const QString &rs = rr.sql;
-        if (op == QLatin1String("||") || (op == QLatin1String("+") && (isTextual(lt) || isTextual(rt))))
+        if (op == QLatin1String("+") && (isTextual(lt) || isTextual(rt))) {
+            // A missing text in "+" counts as empty text, as the old tables stored
+            // empty texts: "jmeno + ' ' + prijmeni" keeps the surname without a first name.
+            return {QStringLiteral("(coalesce(") + ls + QStringLiteral(", '') || coalesce(") + rs + QStringLiteral(", ''))"),
+                    ColType::Text};
+        }
+        if (op == QLatin1String("||"))
             return {QLatin1Char('(') + ls + QStringLiteral(" || ") + rs + QLatin1Char(')'), ColType::Text};
         if (op == QLatin1String("/"))
             return {QStringLiteral("(CAST(") + ls + QStringLiteral(" AS REAL) / ") + rs + QLatin1Char(')'), ColType::Float};

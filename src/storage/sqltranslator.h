@@ -24,6 +24,7 @@ struct TableInfo {
     QString table;    // the table inside the file
     QString file;     // the file, for messages
     std::vector<ColumnInfo> columns;
+    quint64 stamp = 0;   // changes whenever the attachment or its schema is read anew
     int columnIndex(const QString &name) const;
 };
 
