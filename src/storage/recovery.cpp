@@ -39,12 +39,16 @@ QStringList superJournalChildren(const QString &superJournal)
     return children;
 }
 
-// Whether a journal still names this super-journal (the name is recorded near
-// its end); one that names another or none no longer needs it.
+// Whether a journal still needs this super-journal: it must be a live journal
+// (its header carries the magic number, written only once the journal was
+// synced; before that the table files are untouched) and name the
+// super-journal (recorded near its end).
 bool journalRefersTo(const QString &journal, const QString &superJournal)
 {
     QFile f(journal);
     if (!f.open(QIODevice::ReadOnly)) return false;
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    if (f.read(8) != magic) return false;
     const QByteArray name = QFile::encodeName(QFileInfo(superJournal).fileName());
     const qint64 size = f.size();
     const qint64 tail = std::min<qint64>(size, 64 * 1024);
