@@ -28,6 +28,8 @@ struct Expr {
     std::unique_ptr<Select> subquery;
     int begin = 0, end = 0;   // span in the source text
     int depth = 1;            // height of the tree below and including this node
+    int literal = -1;         // a literal: its place among the statement's literal tokens
+    int signFlips = 0;        // a number literal: minus signs folded into it
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
@@ -82,6 +84,7 @@ struct Statement {
     std::vector<Assignment> assignments;      // UPDATE ... SET
     ExprPtr where;                            // UPDATE / DELETE
     std::vector<ColumnDef> columnDefs;        // CREATE TABLE, ALTER TABLE ADD
+    std::vector<int> pathLiterals;            // literal tokens that name tables
 };
 
 } // namespace merkant::sql

@@ -432,7 +432,8 @@ private:
 // A translated and prepared statement kept for its next run, valid while
 // every table it uses is the same attachment with the same schema.
 struct Database::Prepared {
-    QString text;
+    QString key;   // the statement's shape (or its text when it has too many literals)
+    std::vector<std::pair<int, QString>> fixed;   // literals that must read the same
     sql::Translation tr;
     std::vector<std::pair<QString, SchemaProvider::Access>> uses;
     std::vector<quint64> stamps;
@@ -639,11 +640,15 @@ void createTableFile(const QString &file, const QByteArray &createSql)
 
 } // namespace
 
-Database::Prepared *Database::cached(const QString &text)
+Database::Prepared *Database::cached(const QString &key, const QStringList &literals)
 {
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         Prepared &p = **it;
-        if (p.text != text) continue;
+        if (p.key != key) continue;
+        bool same = true;
+        for (const auto &[index, text] : p.fixed)
+            same = same && index < literals.size() && literals[index] == text;
+        if (!same) continue;
         bool valid = true;
         for (size_t i = 0; i < p.uses.size() && valid; ++i)
             valid = m_attachments->table(p.uses[i].first, p.uses[i].second).stamp == p.stamps[i];
@@ -657,10 +662,42 @@ Database::Prepared *Database::cached(const QString &text)
     return nullptr;
 }
 
+namespace {
+
+void bindValues(sqlite3_stmt *st, const std::vector<sql::Binding> &bindings, const QStringList &literals)
+{
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        const sql::Binding &b = bindings[i];
+        const sql::BoundValue v = sql::boundValue(b, b.literal < literals.size() ? literals[b.literal] : QString());
+        const int index = static_cast<int>(i) + 1;
+        switch (v.type) {
+        case sql::BoundValue::Type::Null: sqlite3_bind_null(st, index); break;
+        case sql::BoundValue::Type::Integer: sqlite3_bind_int64(st, index, v.integer); break;
+        case sql::BoundValue::Type::Float: sqlite3_bind_double(st, index, v.number); break;
+        case sql::BoundValue::Type::Text: {
+            const QByteArray t = v.text.toUtf8();
+            sqlite3_bind_text(st, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
 ResultSet Database::run(const QString &text, int *changes)
 {
     m_attachments->startStatement();
-    Prepared *p = cached(text);
+    // Statements that differ only in their literals share one translation and
+    // one prepared statement; the literals are bound as parameters.
+    QString key;
+    QStringList literals;
+    const bool shaped = sql::statementShape(text, &key, &literals) && literals.size() <= 1000;
+    if (!shaped) {
+        key = QLatin1Char('\x02') + text;
+        literals.clear();
+    }
+    Prepared *p = cached(key, literals);
     std::unique_ptr<Prepared> fresh;
     sql::Statement::Kind kind = sql::Statement::Kind::Select;
     if (!p) {
@@ -668,8 +705,16 @@ ResultSet Database::run(const QString &text, int *changes)
         kind = parsed.kind;
         RecordingProvider recorder(*m_attachments);
         fresh = std::make_unique<Prepared>();
-        fresh->text = text;
-        fresh->tr = sql::translate(parsed, recorder);
+        fresh->key = key;
+        const bool dml = kind == sql::Statement::Kind::Select || kind == sql::Statement::Kind::Insert
+            || kind == sql::Statement::Kind::Update || kind == sql::Statement::Kind::Delete;
+        fresh->tr = sql::translate(parsed, recorder, shaped && dml);
+        if (shaped) {
+            std::vector<int> fixed = parsed.pathLiterals;
+            fixed.insert(fixed.end(), fresh->tr.fixedLiterals.begin(), fresh->tr.fixedLiterals.end());
+            for (int index : fixed)
+                if (index >= 0 && index < literals.size()) fresh->fixed.emplace_back(index, literals[index]);
+        }
         fresh->uses = std::move(recorder.uses);
         fresh->stamps = std::move(recorder.stamps);
         if (kind != sql::Statement::Kind::Select) fresh->target = shownPath(m_attachments->resolve(parsed.table.path));
@@ -711,9 +756,11 @@ ResultSet Database::run(const QString &text, int *changes)
     std::vector<ResultField> fields = p->fields;
     std::vector<std::vector<QVariant>> rows;
     try {
+        bindValues(p->st, p->tr.bindings, literals);
         rows = readRows(p->st, fields, 0, nullptr);
     } catch (const DbError &e) {
         sqlite3_reset(p->st);
+        if (e.sqliteCode() == 0) throw;   // our own refusal of a value, already Czech
         const QString files = p->target.isEmpty() ? m_attachments->pinnedFiles() : p->target;
         if (!fresh) std::erase_if(m_cache, [p](const std::unique_ptr<Prepared> &c) { return c.get() == p; });
         throw czechError(e.sqliteCode() ? e.sqliteCode() : SQLITE_ERROR, e.detail(), files);

@@ -73,7 +73,7 @@ private:
     class Attachments;
     struct Prepared;
     ResultSet run(const QString &sql, int *changes);
-    Prepared *cached(const QString &sql);
+    Prepared *cached(const QString &key, const QStringList &literals);
     void dropCache();
     DbError engineError(int rc, const QString &files);
     std::vector<std::vector<QVariant>> readRows(void *statement, std::vector<ResultField> &fields, int skipColumns,

@@ -127,7 +127,13 @@ constexpr int kMaxDepth = 200;
 
 class Parser {
 public:
-    explicit Parser(const QString &sql) : m_sql(sql), m_tokens(tokenize(sql)) {}
+    explicit Parser(const QString &sql) : m_sql(sql), m_tokens(tokenize(sql))
+    {
+        int n = 0;
+        m_literal.reserve(m_tokens.size());
+        for (const Token &t : m_tokens)
+            m_literal.push_back(t.type == Token::Type::String || t.type == Token::Type::Number ? n++ : -1);
+    }
 
     Statement statement()
     {
@@ -200,6 +206,7 @@ public:
         accept(";");
         if (cur().type != Token::Type::End)
             fail(QStringLiteral("nadbytečný text za koncem příkazu"));
+        st.pathLiterals = m_pathLiterals;
         return st;
     }
 
@@ -251,6 +258,7 @@ private:
         TableRef t;
         if (cur().type == Token::Type::String || cur().type == Token::Type::QuotedIdentifier
             || (cur().type == Token::Type::Identifier && !isReserved(cur().text))) {
+            if (m_literal[m_pos] >= 0) m_pathLiterals.push_back(m_literal[m_pos]);
             t.path = cur().text;
             advance();
             return t;
@@ -583,6 +591,7 @@ private:
                 // Minus minus two is two; the text never carries two signs.
                 if (operand->text.startsWith(QLatin1Char('-'))) operand->text.remove(0, 1);
                 else operand->text.prepend(QLatin1Char('-'));
+                ++operand->signFlips;
                 operand->begin = begin;
                 return operand;
             }
@@ -602,8 +611,10 @@ private:
         const int begin = t.begin;
         switch (t.type) {
         case Token::Type::Number: {
+            const int literal = m_literal[m_pos];
             advance();
             auto e = make(Expr::Kind::Literal, begin);
+            e->literal = literal;
             e->lit = (t.text.contains(QLatin1Char('.')) || t.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
                 ? Expr::Lit::Float : Expr::Lit::Integer;
             e->text = t.text;
@@ -611,8 +622,10 @@ private:
             return e;
         }
         case Token::Type::String: {
+            const int literal = m_literal[m_pos];
             advance();
             auto e = make(Expr::Kind::Literal, begin);
+            e->literal = literal;
             e->lit = Expr::Lit::String;
             e->text = t.text;
             finish(*e);
@@ -723,6 +736,8 @@ private:
 
     QString m_sql;
     std::vector<Token> m_tokens;
+    std::vector<int> m_literal;   // per token: its place among the literals, or -1
+    std::vector<int> m_pathLiterals;
     size_t m_pos = 0;
     int m_depth = 0;
 };
@@ -733,6 +748,41 @@ Statement parse(const QString &sql)
 {
     Parser p(sql);
     return p.statement();
+}
+
+bool statementShape(const QString &sql, QString *shape, QStringList *literals)
+{
+    std::vector<Token> tokens;
+    try {
+        tokens = tokenize(sql);
+    } catch (const DbError &) {
+        return false;
+    }
+    shape->clear();
+    shape->reserve(sql.size());
+    literals->clear();
+    for (const Token &t : tokens) {
+        switch (t.type) {
+        case Token::Type::End: break;
+        case Token::Type::String:
+            *shape += QStringLiteral("\x01s ");
+            *literals << t.text;
+            break;
+        case Token::Type::Number:
+            *shape += t.text.contains(QLatin1Char('.')) || t.text.contains(QLatin1Char('e'), Qt::CaseInsensitive)
+                ? QStringLiteral("\x01f ")
+                : QStringLiteral("\x01i ");
+            *literals << t.text;
+            break;
+        case Token::Type::QuotedIdentifier:
+            *shape += QLatin1Char('"') + t.text + QStringLiteral("\" ");
+            break;
+        default:
+            *shape += t.text + QLatin1Char(' ');
+            break;
+        }
+    }
+    return true;
 }
 
 } // namespace merkant::sql

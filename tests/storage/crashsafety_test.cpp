@@ -310,4 +310,30 @@ TEST_F(Indexes, RepeatedStatementSeesChangedRowsColumnsAndFiles)
     EXPECT_EQ(query(all).fieldCount(), 8);
 }
 
+// Statements differing only in their literals share one prepared statement:
+// each run must still get its own values, tables and field names.
+TEST_F(Indexes, StatementsOfOneShapeKeepTheirOwnLiterals)
+{
+    const QString sales = table("prodej.db");
+    exec(QStringLiteral("insert into %1 values(0, 1, 'Chléb', 2, 10, 12, 15, 5, '1.2.2026', 1)").arg(sales));
+    exec(QStringLiteral("insert into %1 values(1, 2, 'Rohlík', 3, 1, 2, 15, 6, '2.2.2026', 2)").arg(sales));
+    for (const auto &[sql, expected] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("select sur_name from %1 where prod_id = 5").arg(sales), QStringLiteral("Chléb")},
+             {QStringLiteral("select sur_name from %1 where prod_id = 6").arg(sales), QStringLiteral("Rohlík")},
+             {QStringLiteral("select sur_name from %1 where prod_id = - -6").arg(sales), QStringLiteral("Rohlík")},
+             {QStringLiteral("select sur_name from %1 where datum = '2.2.2026'").arg(sales), QStringLiteral("Rohlík")},
+             {QStringLiteral("select sur_name from %1 where datum = '01.02.2026'").arg(sales), QStringLiteral("Chléb")},
+             {QStringLiteral("select count(*) from %1 where sur_name = 'Chléb'").arg(sales), QStringLiteral("1")},
+             {QStringLiteral("select count(*) from %1 where sur_name = 'Chleba'").arg(sales), QStringLiteral("0")},
+             {QStringLiteral("select count(*) from %1 where sur_name = 'Chléb'").arg(table("prijem_hl_vozer.db")), QStringLiteral("0")}})
+        EXPECT_EQ(scalar(sql), expected) << sql.toStdString();
+    EXPECT_THROW(scalar(QStringLiteral("select sur_name from %1 where datum = '31.2.2026'").arg(sales)), DbError);
+    EXPECT_EQ(query(QStringLiteral("select ks * 2 from %1").arg(sales)).fieldNames().front(), QStringLiteral("ks * 2"));
+    EXPECT_EQ(query(QStringLiteral("select ks * 3 from %1").arg(sales)).fieldNames().front(), QStringLiteral("ks * 3"));
+    EXPECT_EQ(scalar(QStringLiteral("select ks * 3 from %1").arg(sales)), QStringLiteral("6"));
+    EXPECT_EQ(scalar(QStringLiteral("select sur_id, sur_name from %1 order by 2 desc").arg(sales)), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("select sur_id, sur_name from %1 order by 1 desc").arg(sales)), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("select sur_id, sur_name from %1 order by 1").arg(sales)), QStringLiteral("1"));
+}
+
 } // namespace
