@@ -284,7 +284,8 @@ bool Tnew_surovina::groupPanelShown() const { return !Panel5->isHidden(); }
 
 bool Tnew_surovina::canConfirm() const
 {
-    return !NewPolName->text().isEmpty() && NewPolKs->value() > Currency() && NewPolMon->value() > Currency()
+    return !NewPolName->text().isEmpty() && NewPolKs->isValid() && NewPolMon->isValid() && NewPolKs->value() > Currency()
+        && NewPolMon->value() > Currency()
         && (!groupPanelShown() || NewPolSkup->currentIndex() >= 0);
 }
 
