@@ -33,6 +33,7 @@ std::vector<Token> tokenize(const QString &sql)
 {
     std::vector<Token> out;
     const int n = sql.size();
+    out.reserve(static_cast<size_t>(n / 4 + 4));
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
