@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace merkant;
@@ -71,6 +72,25 @@ int rawRows(sqlite3 *db, const QByteArray &sql)
     }
     sqlite3_finalize(st);
     return n;
+}
+
+// Medians of two ways of doing the same work, run by turns on the same data
+// (run r of both gets the same r), so neither finds the other's pages warm.
+std::pair<double, double> pairedMs(int runs, const std::function<void(int)> &first, const std::function<void(int)> &second)
+{
+    std::vector<double> a, b;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        (r % 2 ? second : first)(r);
+        (r % 2 ? b : a).push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        (r % 2 ? first : second)(r);
+        (r % 2 ? a : b).push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
 }
 
 bool g_over = false;
@@ -214,46 +234,47 @@ int main(int argc, char **argv)
     });
     report("sales of one item since a date", engine, hand);
 
-    k = 0;
-    engine = medianMs(9, [&] {
-        Transaction tr(db);
-        for (int i = 0; i < 1000; ++i)
-            db.execute(QStringLiteral("update '%1hlavni_vozer_sur.db' set s_ks = %2 where s_id = %3").arg(df).arg(i % 17).arg(someItem(++k)));
-        tr.commit();
-    });
-    k = 0;
-    hand = medianMs(9, [&] {
-        rawExec(raw, "BEGIN");
-        for (int i = 0; i < 1000; ++i)
-            rawExec(raw, QStringLiteral("update s.hlavni_vozer_sur set s_ks = %1 where s_id = %2").arg(i % 17).arg(someItem(++k)).toUtf8());
-        rawExec(raw, "COMMIT");
-    });
+    // Each run updates its own thousand items, the same for both ways.
+    std::tie(engine, hand) = pairedMs(
+        9,
+        [&](int r) {
+            Transaction tr(db);
+            for (int i = 0; i < 1000; ++i)
+                db.execute(QStringLiteral("update '%1hlavni_vozer_sur.db' set s_ks = %2 where s_id = %3").arg(df).arg(i % 17).arg(someItem(r * 1000 + i)));
+            tr.commit();
+        },
+        [&](int r) {
+            rawExec(raw, "BEGIN");
+            for (int i = 0; i < 1000; ++i)
+                rawExec(raw, QStringLiteral("update s.hlavni_vozer_sur set s_ks = %1 where s_id = %2").arg(i % 17).arg(someItem(r * 1000 + i)).toUtf8());
+            rawExec(raw, "COMMIT");
+        });
     report("1000 stock updates in one transaction", engine, hand, 50.0);
 
-    k = 0;
-    engine = medianMs(5, [&] {
-        Transaction tr(db);
-        for (int i = 0; i < 1000; ++i) {
-            NewPolPrijem r;
-            r.w = 0;
-            r.item = someItem(++k);
-            r.ks = Currency::fromDouble(1);
-            r.in_mon = Currency::fromDouble(22);
-            PostToStock(*dm, r);
-        }
-        tr.commit();
-    });
     // By hand: the same lookup and update per line, the policy read once.
-    k = 0;
-    hand = medianMs(5, [&] {
-        rawExec(raw, "BEGIN");
-        for (int i = 0; i < 1000; ++i) {
-            const int id = someItem(++k);
-            rawRows(raw, QStringLiteral("select s_id, s_ks, s_in_mon from s.hlavni_vozer_sur where s_id = %1 order by rowid").arg(id).toUtf8());
-            rawExec(raw, QStringLiteral("update s.hlavni_vozer_sur set s_ks = %1, s_in_mon = 21 where s_id = %2").arg(i % 17 + 11).arg(id).toUtf8());
-        }
-        rawExec(raw, "COMMIT");
-    });
+    std::tie(engine, hand) = pairedMs(
+        5,
+        [&](int r) {
+            Transaction tr(db);
+            for (int i = 0; i < 1000; ++i) {
+                NewPolPrijem line;
+                line.w = 0;
+                line.item = someItem(20000 + r * 1000 + i);
+                line.ks = Currency::fromDouble(1);
+                line.in_mon = Currency::fromDouble(22);
+                PostToStock(*dm, line);
+            }
+            tr.commit();
+        },
+        [&](int r) {
+            rawExec(raw, "BEGIN");
+            for (int i = 0; i < 1000; ++i) {
+                const int id = someItem(20000 + r * 1000 + i);
+                rawRows(raw, QStringLiteral("select s_id, s_ks, s_in_mon from s.hlavni_vozer_sur where s_id = %1 order by rowid").arg(id).toUtf8());
+                rawExec(raw, QStringLiteral("update s.hlavni_vozer_sur set s_ks = %1, s_in_mon = 21 where s_id = %2").arg(i % 17 + 11).arg(id).toUtf8());
+            }
+            rawExec(raw, "COMMIT");
+        });
     report("PostToStock of 1000 lines", engine, hand, items >= 1000000 ? 300.0 : 150.0);
 
     engine = medianMs(9, [&] { SumQuery(*dm, "s_in_mon * s_ks", "hlavni_vozer_sur.db", " where druh = 1 "); });
