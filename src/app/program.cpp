@@ -82,7 +82,10 @@ bool Program::start()
     // The tax calculator comes with its own screen; until then its command stays disabled.
 
     splash->setProgress(QStringLiteral("Inicializuji databáze"));
-    createDataModule();
+    if (!createDataModule()) {
+        m_window.reset();
+        return false;
+    }
 
     splash->setProgress(QStringLiteral("Hotovo..."));
     splash->close();
@@ -98,9 +101,15 @@ bool Program::start()
     return true;
 }
 
-void Program::createDataModule()
+bool Program::createDataModule()
 {
-    m_dm = std::make_unique<TDM>(m_folder, *m_prompter, *m_clock);
+    try {
+        m_dm = std::make_unique<TDM>(m_folder, *m_prompter, *m_clock);
+    } catch (const DbError &e) {
+        // Without its engine the program cannot run: say why and end.
+        m_prompter->generalError(e.message());
+        return false;
+    }
     // Any error here is shown; the remaining steps are skipped and the start goes on.
     try {
         m_dm->initStorage();
@@ -112,6 +121,7 @@ void Program::createDataModule()
                                                         m_window.get()});
     m_window->attachContext(m_context.get());
     m_dispatcher = std::make_unique<ChangeDispatcher>(*m_context, *m_window->workspace(), m_screens);
+    return true;
 }
 
 void Program::shutdown()

@@ -38,7 +38,8 @@ public:
 
     // Runs the start-up up to the message loop and shows the main window.
     // False when the program must end (the recipe program is out of date, the
-    // password check failed); everything created is gone by then.
+    // data folder cannot be used, the password check failed); everything
+    // created is gone by then.
     bool start();
 
     Tbody_apply *mainWindow() const { return m_window.get(); }
@@ -51,7 +52,8 @@ public:
     void shutdown();
 
 private:
-    void createDataModule();
+    // False when the data module cannot be created; the error was shown.
+    bool createDataModule();
 
     StartupOptions m_options;
     QString m_folder;

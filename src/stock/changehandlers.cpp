@@ -62,13 +62,22 @@ void DSopen_vozerDataChange(AppContext &context, StockModule &module, QWidget *f
     controls::enableRowButtons(view, rows > 0);
     view->All0->setText(countText(rows));
     view->enableGroupCommands(rowsOf(*context.dm.Qskupina) > 0, rows > 0);
-    const StockViewState &s = module.view;
+    StockViewState &s = module.view;
     if (!items.isOpen() || s.groupFilter.isEmpty()) {
+        s.totalOf.clear();
         showSum(view->All1, {Currency(), currencyText(Currency())});
         return;
     }
-    showSum(view->All1, SumQuery(context.dm, items.fieldName(3) + QStringLiteral(" * ") + items.fieldName(2),
-                                 VozerTableName(view->warehouse()), s.groupFilter + s.stateFilter));
+    const QString expression = items.fieldName(3) + QStringLiteral(" * ") + items.fieldName(2);
+    const QString table = VozerTableName(view->warehouse());
+    const QString where = s.groupFilter + s.stateFilter;
+    const QString of = expression + QLatin1Char('\n') + table + QLatin1Char('\n') + where;
+    if (s.totalOf != of || s.totalVersion != items.contentVersion()) {
+        s.total = SumQuery(context.dm, expression, table, where);
+        s.totalOf = of;
+        s.totalVersion = items.contentVersion();
+    }
+    showSum(view->All1, s.total);
 }
 
 void DSprehledStavDataChange(AppContext &context, QWidget *form, DataSet &rows)

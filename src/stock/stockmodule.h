@@ -33,6 +33,10 @@ struct StockViewState {
     QString savedGroup;
     QString savedField = QStringLiteral("0");
     QString savedItem;
+    // The group total, computed when the item rows change, not on every cursor move.
+    QString totalOf;
+    quint64 totalVersion = 0;
+    ResSum total;
 };
 
 class StockModule {

@@ -4,6 +4,8 @@
 #include "storage/paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <unistd.h>
 
 namespace merkant {
 
@@ -66,6 +68,11 @@ void TDM::initStorage()
 {
     m_baseSql = InitStorage(*m_db, m_dataFolder, marginRules(m_programFolder));
     m_db->registerPassword(QString::fromLatin1(kDatabasePassword));
+    // Said now, before the first change fails in the middle of the user's work.
+    if (::access(QFile::encodeName(m_dataFolder).constData(), W_OK) != 0)
+        throw DbError(QStringLiteral("Do složky dat %1 nelze zapisovat (je jen pro čtení). Data lze prohlížet, "
+                                     "ale žádnou změnu nebude možné uložit.")
+                          .arg(QDir::toNativeSeparators(m_dataFolder)));
 }
 
 void TDM::rebuildBaseSql() { m_baseSql = buildBaseSql(m_dataFolder, marginRules(m_programFolder)); }

@@ -128,6 +128,7 @@ void DataSet::post()
     std::vector<QVariant> values;
     for (int f : m_editedFields) values.push_back(m_rows.rows()[row][static_cast<size_t>(f)]);
     m_db.updateTableRow(m_table, m_rowIds[row], m_editedFields, values);
+    ++m_contentVersion;
     m_editedFields.clear();
     m_state = State::Browse;
 }
@@ -168,6 +169,7 @@ void DataSet::enableControls()
 
 void DataSet::notify(bool content)
 {
+    if (content) ++m_contentVersion;
     if (m_disabled > 0) {
         (content ? m_pendingContent : m_pendingCurrent) = true;
         return;

@@ -74,6 +74,10 @@ public:
     void cancel();
     void deleteCurrent();
 
+    // Changes whenever the rows are replaced or a row is written, never on a
+    // cursor move: what is computed from the rows stays valid while it stays.
+    quint64 contentVersion() const { return m_contentVersion; }
+
     // Suspends notifications (nests); the last enable sends what is pending.
     void disableControls();
     void enableControls();
@@ -102,6 +106,7 @@ private:
     int m_disabled = 0;
     bool m_pendingContent = false;
     bool m_pendingCurrent = false;
+    quint64 m_contentVersion = 0;
 };
 
 } // namespace merkant

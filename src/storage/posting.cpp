@@ -5,6 +5,7 @@
 #include "storage/settings.h"
 #include "storage/warehouse.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace merkant {
@@ -22,14 +23,41 @@ QString vatNumber(const QString &dph)
     return QString::number(ok ? v : 0);
 }
 
+// The receipt price policy. Posting a document asks for it once per line; the
+// settings file is read again only when it has changed since (a stat instead
+// of parsing the whole file each time).
+int receiptPricePolicy(const QString &programFolder)
+{
+    struct Seen {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        int policy = 0;
+    };
+    static Seen seen;
+    const Settings settings(programFolder);
+    const QFileInfo file(resolvePath(settings.filePath(SettingFile::Setup)));
+    const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
+    const qint64 size = file.exists() ? file.size() : -1;
+    if (seen.path != file.absoluteFilePath() || seen.modified != modified || seen.size != size || !modified.isValid()) {
+        seen.policy = settings.prHlCeny();
+        seen.path = file.absoluteFilePath();
+        seen.modified = modified;
+        seen.size = size;
+    }
+    return seen.policy;
+}
+
 } // namespace
 
-bool PostToStock(TDM &dm, NewPolPrijem &r)
+bool PostToStock(TDM &dm, NewPolPrijem &r) { return PostToStock(dm, r, receiptPricePolicy(dm.programFolder())); }
+
+bool PostToStock(TDM &dm, NewPolPrijem &r, int pricePolicy)
 {
     const int w = normalizedKind(r.w);
     const QString x = VozerLetter(w);
     const QString table = QStringLiteral("'") + dm.dataFolder() + VozerTableName(w) + QStringLiteral("'");
-    const int policy = Settings(dm.programFolder()).prHlCeny();
+    const int policy = pricePolicy;
     DataSet &pom = *dm.Qpom;
 
     bool exists = false;

@@ -34,5 +34,8 @@ struct NewPolPrijem {
 // item. Writes back target, and for an existing item ks and in_mon. Returns
 // false when the final update or insert failed; lookups throw DbError.
 bool PostToStock(TDM &dm, NewPolPrijem &r);
+// The same with the receipt price policy (0 average, 1 the new price, 2 the
+// higher one) read once by a caller that posts a whole document.
+bool PostToStock(TDM &dm, NewPolPrijem &r, int pricePolicy);
 
 } // namespace merkant

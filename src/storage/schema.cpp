@@ -2,6 +2,7 @@
 
 #include "storage/currency.h"
 #include "storage/paths.h"
+#include "storage/recovery.h"
 #include "storage/sqlengine.h"
 #include "storage/warehouse.h"
 
@@ -146,12 +147,40 @@ const std::array<int, 11> &initStorageTableCodes()
     return codes;
 }
 
+QStringList tableIndexColumns(int code)
+{
+    switch (code) {
+    case 0:
+    case 1:
+    case 2: {
+        const QString x = VozerLetter(code);
+        return {x + QStringLiteral("_id"), QStringLiteral("druh")};
+    }
+    case 3: return {QStringLiteral("pr_id"), QStringLiteral("sur_id"), QStringLiteral("vozer_id"), QStringLiteral("datum")};
+    case 4: return {QStringLiteral("pol_id")};
+    case 7: return {QStringLiteral("prod_id"), QStringLiteral("sur_id"), QStringLiteral("vozer_id"), QStringLiteral("datum")};
+    case 11: return {QStringLiteral("inv_id")};
+    default: return {};
+    }
+}
+
 BaseSqlTexts InitStorage(Database &db, const QString &dataFolder, const MarginRules &rules)
 {
-    QDir().mkpath(resolvePath(dataFolder));
+    const QString folder = resolvePath(dataFolder);
+    QDir().mkpath(folder);
+    // Tables a crash left in the middle of a commit get their last committed state first.
+    RecoverTableFiles(folder);
     for (int code : initStorageTableCodes()) {
-        if (!QFileInfo::exists(resolvePath(dataFolder + tableFileName(code))))
-            CreateTable(db, code, dataFolder);
+        const QFileInfo file(resolvePath(dataFolder + tableFileName(code)));
+        // A zero-byte file is a creation a crash interrupted: the table is still missing.
+        if (!file.exists() || file.size() == 0) CreateTable(db, code, dataFolder);
+        const QStringList columns = tableIndexColumns(code);
+        if (columns.isEmpty()) continue;
+        try {
+            db.ensureIndexes(dataFolder + tableFileName(code), columns);
+        } catch (const DbError &) {
+            // A table that cannot be written keeps working without its indexes.
+        }
     }
     return buildBaseSql(dataFolder, rules);
 }

@@ -30,9 +30,14 @@ bool CreateTable(Database &db, int code, const QString &folder);
 using BaseSqlTexts = std::array<QString, 20>;
 BaseSqlTexts buildBaseSql(const QString &dataFolder, const MarginRules &rules);
 
-// Creates the data folder and every missing table, in the order the program
-// has always used, and returns the base statements built from `rules`.
+// Recovers the tables after a crash, creates the data folder and every missing
+// table in the order the program has always used, indexes them, and returns
+// the base statements built from `rules`.
 BaseSqlTexts InitStorage(Database &db, const QString &dataFolder, const MarginRules &rules);
+
+// The columns InitStorage indexes in the table of a code (lookups by number,
+// group, document, warehouse and date); empty for small tables.
+QStringList tableIndexColumns(int code);
 
 // The tables InitStorage keeps, as (code, file) in creation order.
 const std::array<int, 11> &initStorageTableCodes();

@@ -27,6 +27,9 @@ struct Expr {
     std::vector<std::unique_ptr<Expr>> args;
     std::unique_ptr<Select> subquery;
     int begin = 0, end = 0;   // span in the source text
+    int depth = 1;            // height of the tree below and including this node
+    int literal = -1;         // a literal: its place among the statement's literal tokens
+    int signFlips = 0;        // a number literal: minus signs folded into it
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
@@ -58,6 +61,7 @@ struct Select {
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
     std::vector<OrderItem> orderBy;
+    int depth = 1;   // height of the deepest expression inside, plus one
 };
 
 struct ColumnDef {
@@ -80,6 +84,7 @@ struct Statement {
     std::vector<Assignment> assignments;      // UPDATE ... SET
     ExprPtr where;                            // UPDATE / DELETE
     std::vector<ColumnDef> columnDefs;        // CREATE TABLE, ALTER TABLE ADD
+    std::vector<int> pathLiterals;            // literal tokens that name tables
 };
 
 } // namespace merkant::sql

@@ -8,9 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 #include <list>
@@ -35,6 +42,43 @@ namespace {
 QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 QString shownPath(const QString &file) { return QDir::toNativeSeparators(file); }
+
+// The Czech message of an SQLite failure concerning `files` (shown paths);
+// SQLite's own text stays as the detail.
+DbError czechError(int rc, const QString &detail, const QString &files)
+{
+    const QString f = files.isEmpty() ? QStringLiteral("(žádná)") : files;
+    QString msg;
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+        msg = QStringLiteral("Do tabulky %1 nelze zapisovat: soubor nebo jeho složka je jen pro čtení.").arg(f);
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        msg = QStringLiteral("Tabulka %1 je zamčená jiným programem. Zkuste akci opakovat.").arg(f);
+        break;
+    case SQLITE_FULL: msg = QStringLiteral("Na disku není místo pro zápis do tabulky %1.").arg(f); break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: msg = QStringLiteral("Tabulka %1 je poškozená nebo to není databázová tabulka.").arg(f); break;
+    case SQLITE_CANTOPEN: msg = QStringLiteral("Tabulku %1 nelze otevřít.").arg(f); break;
+    case SQLITE_IOERR: msg = QStringLiteral("Chyba při čtení nebo zápisu tabulky %1.").arg(f); break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: msg = QStringLiteral("K tabulce %1 chybí přístupová práva.").arg(f); break;
+    case SQLITE_NOMEM: msg = QStringLiteral("Pro práci s tabulkou %1 nestačí paměť.").arg(f); break;
+    case SQLITE_TOOBIG: msg = QStringLiteral("Hodnota nebo příkaz jsou pro tabulku %1 příliš velké.").arg(f); break;
+    case SQLITE_CONSTRAINT: msg = QStringLiteral("Změna by porušila omezení tabulky %1.").arg(f); break;
+    default:
+        if (detail.contains(QLatin1String("stack overflow")) || detail.contains(QLatin1String("too large"))
+            || detail.contains(QLatin1String("too many")) || detail.contains(QLatin1String("too complex")))
+            msg = QStringLiteral("Příkaz SQL je příliš složitý (tabulka %1).").arg(f);
+        else
+            msg = QStringLiteral("Chyba databáze při práci s tabulkou %1.").arg(f);
+        break;
+    }
+    return DbError(msg, rc, detail);
+}
+
+const char *const kEngineFile = ".merkant-engine";
 
 void caseFunction(sqlite3_context *ctx, int, sqlite3_value **argv, bool upper)
 {
@@ -100,72 +144,94 @@ public:
 
     void startStatement() { m_pinned.clear(); }
 
+    // The table file of a statement path; resolving case and ".db" costs a
+    // directory listing, so paths already seen are remembered while their file exists.
+    QString resolve(const QString &path)
+    {
+        const QString key = QFileInfo(path).isRelative() ? QDir::currentPath() + QLatin1Char('\n') + path : path;
+        const auto it = m_resolved.constFind(key);
+        if (it != m_resolved.constEnd()) return it.value();
+        const QString file = Database::tableFile(path);
+        if (m_resolved.size() > 1000) m_resolved.clear();
+        m_resolved.insert(key, file);
+        return file;
+    }
+
+    void forget(const QString &path)
+    {
+        m_resolved.remove(QFileInfo(path).isRelative() ? QDir::currentPath() + QLatin1Char('\n') + path : path);
+    }
+
     const TableInfo &table(const QString &path, Access access) override
     {
-        const QString file = Database::tableFile(path);
-        Entry *e = find(file);
+        if (path.trimmed().isEmpty())
+            throw DbError(QStringLiteral("V příkazu chybí název tabulky."));
+        QString file = resolve(path);
         FileId id;
         qint64 size = 0;
-        const bool exists = fileId(file, &id, &size);
+        bool exists = fileId(file, &id, &size);
+        if (!exists) {   // perhaps created since under another spelling
+            forget(path);
+            file = resolve(path);
+            exists = fileId(file, &id, &size);
+        }
+        if (QFileInfo(file).completeBaseName().isEmpty())
+            throw DbError(QStringLiteral("V příkazu chybí název tabulky (%1).").arg(shownPath(file)));
+        Entry *e = find(file);
 
         if (e && (!exists || !(e->id == id))) {   // deleted or replaced behind our back
             detach(*e);
             e = nullptr;
         }
         if (access == Access::Create) {
-            if (exists)
+            // A zero-byte file is what a crash while creating leaves: not a table yet.
+            if (exists && size > 0)
                 throw DbError(QStringLiteral("Tabulka %1 už existuje.").arg(shownPath(file)));
             if (!QFileInfo(file).absoluteDir().exists())
                 throw DbError(QStringLiteral("Složka tabulky %1 neexistuje.").arg(shownPath(file)));
-            e = &attach(file, true);
-            e->info.table = QFileInfo(file).completeBaseName().toLower();
-            e->info.columns.clear();
-            e->schemaLoaded = false;
-            e->created = true;
-            return e->info;
+            m_creating = TableInfo();
+            m_creating.schema = QStringLiteral("main");
+            m_creating.file = file;
+            m_creating.table = QFileInfo(file).completeBaseName().toLower();
+            return m_creating;
         }
         if (!exists)
             throw DbError(QStringLiteral("Tabulka %1 neexistuje.").arg(shownPath(file)));
         if (!e) {
             checkHeader(file, size);
-            e = &attach(file, false);
+            e = &attach(file);
             e->id = id;
         }
         touch(*e);
         if (!e->schemaLoaded) loadSchema(*e);
+        if (access != Access::Read && e->wal)
+            throw DbError(QStringLiteral("Do tabulky %1 nelze bezpečně zapisovat: je v režimu WAL a nelze ji přepnout "
+                                         "(je jen pro čtení nebo ji používá jiný program).")
+                              .arg(shownPath(file)));
         return e->info;
     }
 
-    // After CREATE TABLE or ALTER TABLE the schema is read again on next use.
+    // After ALTER TABLE the schema is read again on next use.
     void schemaChanged()
     {
-        for (Entry &e : m_entries) {
-            if (m_pinned.count(e.info.schema)) {
-                e.schemaLoaded = false;
-                if (e.created) {
-                    FileId id;
-                    fileId(e.info.file, &id);
-                    e.id = id;
-                    e.created = false;
-                }
-            }
-        }
+        for (Entry &e : m_entries)
+            if (m_pinned.count(e.info.schema)) e.schemaLoaded = false;
     }
 
-    // A statement that failed to create its table leaves no empty file behind.
-    void createFailed()
+    // The files the current statement uses, for messages.
+    QString pinnedFiles() const
     {
-        for (auto it = m_entries.begin(); it != m_entries.end();) {
-            if (it->created && m_pinned.count(it->info.schema)) {
-                const QString file = it->info.file;
-                if (detachQuietly(*it)) {
-                    it = m_entries.erase(it);
-                    if (QFileInfo(file).size() == 0) QFile::remove(file);
-                    continue;
-                }
-            }
-            ++it;
-        }
+        QStringList files;
+        for (const Entry &e : m_entries)
+            if (m_pinned.count(e.info.schema)) files << shownPath(e.info.file);
+        return files.join(QStringLiteral(", "));
+    }
+
+    QString attachedFiles() const
+    {
+        QStringList files;
+        for (const Entry &e : m_entries) files << shownPath(e.info.file);
+        return files.join(QStringLiteral(", "));
     }
 
     void releaseFile(const QString &file)
@@ -188,7 +254,7 @@ private:
         TableInfo info;
         FileId id;
         bool schemaLoaded = false;
-        bool created = false;
+        bool wal = false;   // stays in WAL mode: read only
     };
 
     Entry *find(const QString &file)
@@ -200,10 +266,12 @@ private:
 
     void touch(Entry &e)
     {
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (&*it == &e) {
-                m_entries.splice(m_entries.end(), m_entries, it);
-                break;
+        if (&m_entries.back() != &e) {
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+                if (&*it == &e) {
+                    m_entries.splice(m_entries.end(), m_entries, it);
+                    break;
+                }
             }
         }
         m_pinned.insert(e.info.schema);
@@ -221,8 +289,47 @@ private:
             throw DbError(QStringLiteral("Soubor %1 není databázová tabulka (je poškozený nebo jiného formátu).").arg(shownPath(file)));
     }
 
-    Entry &attach(const QString &file, bool create)
+    // The first column of the first row of a statement, empty on failure.
+    QString pragma(const QString &sql, int *rc)
     {
+        sqlite3_stmt *st = nullptr;
+        QString value;
+        *rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr);
+        if (*rc == SQLITE_OK) {
+            *rc = sqlite3_step(st);
+            if (*rc == SQLITE_ROW) value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        return value;
+    }
+
+    // A file in WAL mode would commit on its own, outside the transaction that
+    // spans several files: it is switched back to a rollback journal on a
+    // connection of its own (ours may be inside a transaction). True when it
+    // stays in WAL mode.
+    static bool leaveWal(const QString &file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        const QByteArray head = f.read(20);
+        f.close();
+        if (head.size() < 20 || (head.at(18) != 2 && head.at(19) != 2)) return false;
+        sqlite3 *c = nullptr;
+        QString mode;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(c, 3000);
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(c, "PRAGMA journal_mode = DELETE", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(c);
+        return mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0;
+    }
+
+    Entry &attach(const QString &file)
+    {
+        const bool wal = leaveWal(file);
         while (static_cast<int>(m_entries.size()) >= m_limit) {
             auto victim = m_entries.end();
             for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
@@ -236,7 +343,7 @@ private:
         }
         const QString schema = QStringLiteral("mk_%1").arg(++m_counter);
         QUrl url = QUrl::fromLocalFile(file);
-        const QString uri = url.toString(QUrl::FullyEncoded) + (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw"));
+        const QString uri = url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
         sqlite3_stmt *st = nullptr;
         const QByteArray sql = QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(schema).toUtf8();
         int rc = sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr);
@@ -246,32 +353,28 @@ private:
             rc = sqlite3_step(st);
         }
         sqlite3_finalize(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_OK)
-            throw DbError(QStringLiteral("Tabulku %1 nelze otevřít: %2").arg(shownPath(file), sqliteMessage(m_db)), rc);
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) throw czechError(rc, sqliteMessage(m_db), shownPath(file));
         Entry e;
         e.info.schema = schema;
         e.info.file = file;
         m_entries.push_back(e);
         m_pinned.insert(schema);
-        return m_entries.back();
+        Entry &added = m_entries.back();
+        added.wal = wal;
+        return added;
     }
 
     void loadSchema(Entry &e)
     {
         const QString schemaSql = QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'table' ORDER BY rowid").arg(e.info.schema);
-        sqlite3_stmt *st = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, schemaSql.toUtf8().constData(), -1, &st, nullptr);
-        QString table;
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW) table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        }
-        sqlite3_finalize(st);
+        int rc = SQLITE_OK;
+        const QString table = pragma(schemaSql, &rc);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             const QString msg = sqliteMessage(m_db);
             const QString file = e.info.file;
             detach(e);
-            throw DbError(QStringLiteral("Tabulku %1 nelze přečíst: %2").arg(shownPath(file), msg), rc);
+            const DbError error = czechError(rc, msg, shownPath(file));
+            throw DbError(QStringLiteral("Tabulku %1 nelze přečíst: %2").arg(shownPath(file), error.message()), rc, msg);
         }
         if (table.isEmpty()) {
             const QString file = e.info.file;
@@ -281,6 +384,7 @@ private:
         e.info.table = table;
         e.info.columns.clear();
         const QString info = QStringLiteral("PRAGMA \"%1\".table_info(%2)").arg(e.info.schema, sqlQuote(table));
+        sqlite3_stmt *st = nullptr;
         rc = sqlite3_prepare_v2(m_db, info.toUtf8().constData(), -1, &st, nullptr);
         while (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
             sql::ColumnInfo c;
@@ -289,6 +393,7 @@ private:
             e.info.columns.push_back(c);
         }
         sqlite3_finalize(st);
+        e.info.stamp = ++m_stamps;
         e.schemaLoaded = true;
     }
 
@@ -300,8 +405,11 @@ private:
 
     void detach(Entry &e)
     {
-        if (!detachQuietly(e))
-            throw DbError(QStringLiteral("Tabulku %1 nelze uvolnit: %2").arg(shownPath(e.info.file), sqliteMessage(m_db)));
+        if (!detachQuietly(e)) {
+            const DbError error = czechError(sqlite3_errcode(m_db), sqliteMessage(m_db), shownPath(e.info.file));
+            throw DbError(QStringLiteral("Tabulku %1 nelze uvolnit: %2").arg(shownPath(e.info.file), error.message()),
+                          error.sqliteCode(), error.detail());
+        }
         m_pinned.erase(e.info.schema);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
             if (&*it == &e) {
@@ -314,16 +422,62 @@ private:
     sqlite3 *m_db;
     std::list<Entry> m_entries;
     std::set<QString> m_pinned;
+    QHash<QString, QString> m_resolved;
+    TableInfo m_creating;
     int m_limit = 10;
     int m_counter = 0;
+    quint64 m_stamps = 0;
 };
+
+// A translated and prepared statement kept for its next run, valid while
+// every table it uses is the same attachment with the same schema.
+struct Database::Prepared {
+    QString key;   // the statement's shape (or its text when it has too many literals)
+    std::vector<std::pair<int, QString>> fixed;   // literals that must read the same
+    sql::Translation tr;
+    std::vector<std::pair<QString, SchemaProvider::Access>> uses;
+    std::vector<quint64> stamps;
+    std::vector<ResultField> fields;
+    QString target;   // the written table's path, for messages
+    sqlite3_stmt *st = nullptr;
+    quint64 lastUse = 0;
+    ~Prepared() { sqlite3_finalize(st); }
+};
+
+namespace {
+
+// Records which tables a translation asks for, so that a cached statement can
+// check them again before it runs.
+class RecordingProvider : public SchemaProvider {
+public:
+    explicit RecordingProvider(SchemaProvider &inner) : m_inner(inner) {}
+    const TableInfo &table(const QString &path, Access access) override
+    {
+        const TableInfo &t = m_inner.table(path, access);
+        uses.emplace_back(path, access);
+        stamps.push_back(t.stamp);
+        return t;
+    }
+    std::vector<std::pair<QString, Access>> uses;
+    std::vector<quint64> stamps;
+
+private:
+    SchemaProvider &m_inner;
+};
+
+} // namespace
 
 Database::Database(const QString &engineFolder)
 {
     QString mainFile = QStringLiteral(":memory:");
     if (!engineFolder.isEmpty()) {
         QDir().mkpath(engineFolder);
-        mainFile = QDir(engineFolder).filePath(QStringLiteral(".merkant-engine"));
+        const QFileInfo folder(engineFolder);
+        if (!folder.isDir())
+            throw DbError(QStringLiteral("Složku dat %1 nelze vytvořit ani otevřít (na jejím místě je soubor nebo "
+                                         "neplatný odkaz, nebo chybí oprávnění).")
+                              .arg(shownPath(QDir::cleanPath(folder.absoluteFilePath()))));
+        mainFile = QDir(engineFolder).filePath(QString::fromLatin1(kEngineFile));
     }
     const int rc = sqlite3_open_v2(mainFile.toUtf8().constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -331,7 +485,9 @@ Database::Database(const QString &engineFolder)
         const QString msg = m_db ? sqliteMessage(m_db) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw DbError(QStringLiteral("Databázový stroj nelze spustit: %1").arg(msg), rc);
+        throw DbError(QStringLiteral("Databázový stroj nelze spustit: jeho soubor %1 nelze otevřít ani vytvořit.")
+                          .arg(shownPath(mainFile)),
+                      rc, msg);
     }
     sqlite3_busy_timeout(m_db, 3000);
     sqlite3_create_function_v2(m_db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, upperFunction, nullptr, nullptr, nullptr);
@@ -343,9 +499,12 @@ Database::Database(const QString &engineFolder)
 Database::~Database()
 {
     if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_cache.clear();
     m_attachments.reset();
     sqlite3_close_v2(m_db);
 }
+
+QString Database::engineFileName() { return QString::fromLatin1(kEngineFile); }
 
 QString Database::tableFile(const QString &pathInStatement)
 {
@@ -356,6 +515,11 @@ QString Database::tableFile(const QString &pathInStatement)
     return resolvePath(p);
 }
 
+DbError Database::engineError(int rc, const QString &files)
+{
+    return czechError(rc, sqliteMessage(m_db), files);
+}
+
 void Database::exec(const char *sql)
 {
     char *err = nullptr;
@@ -363,7 +527,7 @@ void Database::exec(const char *sql)
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : sqliteMessage(m_db);
         sqlite3_free(err);
-        throw DbError(msg, rc);
+        throw czechError(rc, msg, m_attachments->attachedFiles());
     }
 }
 
@@ -404,10 +568,13 @@ void Database::rollback()
     --m_depth;
 }
 
+void Database::dropCache() { m_cache.clear(); }
+
 void Database::releaseFiles()
 {
     if (m_depth > 0)
         throw DbError(QStringLiteral("Tabulky nelze uvolnit během transakce."));
+    dropCache();
     m_attachments->releaseAll();
 }
 
@@ -426,55 +593,194 @@ int Database::execute(const QString &sql)
     return changes;
 }
 
+namespace {
+
+// Creates a table file so that it appears whole or not at all: the table is
+// built in a file of another name, which is then renamed. A crash on the way
+// leaves at most that other file, never a half-made table.
+void createTableFile(const QString &file, const QByteArray &createSql)
+{
+    const QString temp = file + QStringLiteral("-new");
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    sqlite3 *c = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString detail;
+    if (rc == SQLITE_OK) {
+        char *err = nullptr;
+        rc = sqlite3_exec(c, createSql.constData(), nullptr, nullptr, &err);
+        if (err) detail = QString::fromUtf8(err);
+        sqlite3_free(err);
+    } else if (c) {
+        detail = sqliteMessage(c);
+    }
+    const int closed = sqlite3_close(c);
+    if (rc != SQLITE_OK || closed != SQLITE_OK) {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+        const DbError e = czechError(rc != SQLITE_OK ? rc : closed, detail, shownPath(file));
+        throw DbError(QStringLiteral("Tabulku %1 nelze vytvořit: %2").arg(shownPath(file), e.message()), e.sqliteCode(), detail);
+    }
+    // What a crash while creating left under the final name (an empty file and
+    // its journal) goes first; the journal would otherwise be played into the new table.
+    if (QFileInfo(file).exists() && QFileInfo(file).size() == 0) QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(file).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        throw DbError(QStringLiteral("Tabulku %1 nelze vytvořit.").arg(shownPath(file)), SQLITE_CANTOPEN, why);
+    }
+    // The new name must survive a crash too.
+    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace
+
+Database::Prepared *Database::cached(const QString &key, const QStringList &literals)
+{
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+        Prepared &p = **it;
+        if (p.key != key) continue;
+        bool same = true;
+        for (const auto &[index, text] : p.fixed)
+            same = same && index < literals.size() && literals[index] == text;
+        if (!same) continue;
+        bool valid = true;
+        for (size_t i = 0; i < p.uses.size() && valid; ++i)
+            valid = m_attachments->table(p.uses[i].first, p.uses[i].second).stamp == p.stamps[i];
+        if (valid) {
+            p.lastUse = ++m_useCounter;
+            return &p;
+        }
+        m_cache.erase(it);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+namespace {
+
+void bindValues(sqlite3_stmt *st, const std::vector<sql::Binding> &bindings, const QStringList &literals)
+{
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        const sql::Binding &b = bindings[i];
+        const sql::BoundValue v = sql::boundValue(b, b.literal < literals.size() ? literals[b.literal] : QString());
+        const int index = static_cast<int>(i) + 1;
+        switch (v.type) {
+        case sql::BoundValue::Type::Null: sqlite3_bind_null(st, index); break;
+        case sql::BoundValue::Type::Integer: sqlite3_bind_int64(st, index, v.integer); break;
+        case sql::BoundValue::Type::Float: sqlite3_bind_double(st, index, v.number); break;
+        case sql::BoundValue::Type::Text: {
+            const QByteArray t = v.text.toUtf8();
+            sqlite3_bind_text(st, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
 ResultSet Database::run(const QString &text, int *changes)
 {
     m_attachments->startStatement();
-    const sql::Statement parsed = sql::parse(text);
-    const sql::Translation tr = sql::translate(parsed, *m_attachments);
-
-    if (!tr.dropFile.isEmpty()) {
-        if (m_depth > 0)
-            throw DbError(QStringLiteral("Tabulku nelze zrušit během transakce."));
-        m_attachments->releaseFile(tr.dropFile);
-        if (!QFile::remove(tr.dropFile))
-            throw DbError(QStringLiteral("Tabulku %1 nelze zrušit.").arg(shownPath(tr.dropFile)));
-        if (changes) *changes = 0;
-        return {};
+    // Statements that differ only in their literals share one translation and
+    // one prepared statement; the literals are bound as parameters.
+    QString key;
+    QStringList literals;
+    const bool shaped = sql::statementShape(text, &key, &literals) && literals.size() <= 1000;
+    if (!shaped) {
+        key = QLatin1Char('\x02') + text;
+        literals.clear();
     }
-
-    const bool ddl = parsed.kind == sql::Statement::Kind::CreateTable || parsed.kind == sql::Statement::Kind::AlterAdd;
-    const auto failure = [&](int rc) {
-        // A table that could not be created leaves no empty file behind.
-        const DbError error(sqliteMessage(m_db), rc);
-        if (parsed.kind == sql::Statement::Kind::CreateTable) m_attachments->createFailed();
-        return error;
-    };
-    Stmt s;
-    const QByteArray utf8 = tr.sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &s.st, nullptr);
-    if (rc != SQLITE_OK) throw failure(rc);
-
-    std::vector<ResultField> fields;
-    const int columns = sqlite3_column_count(s.st);
-    for (int i = 0; i < columns; ++i) {
-        ResultField f;
-        f.name = i < tr.fieldNames.size() ? tr.fieldNames[i] : QString::fromUtf8(sqlite3_column_name(s.st, i));
-        f.type = i < static_cast<int>(tr.fieldTypes.size()) ? tr.fieldTypes[static_cast<size_t>(i)] : ColType::Unknown;
-        if (f.type == ColType::Unknown) {
-            if (const char *decl = sqlite3_column_decltype(s.st, i)) f.type = sql::colTypeFromDeclared(QString::fromUtf8(decl));
+    Prepared *p = cached(key, literals);
+    std::unique_ptr<Prepared> fresh;
+    sql::Statement::Kind kind = sql::Statement::Kind::Select;
+    if (!p) {
+        const sql::Statement parsed = sql::parse(text);
+        kind = parsed.kind;
+        RecordingProvider recorder(*m_attachments);
+        fresh = std::make_unique<Prepared>();
+        fresh->key = key;
+        const bool dml = kind == sql::Statement::Kind::Select || kind == sql::Statement::Kind::Insert
+            || kind == sql::Statement::Kind::Update || kind == sql::Statement::Kind::Delete;
+        fresh->tr = sql::translate(parsed, recorder, shaped && dml);
+        if (shaped) {
+            std::vector<int> fixed = parsed.pathLiterals;
+            fixed.insert(fixed.end(), fresh->tr.fixedLiterals.begin(), fresh->tr.fixedLiterals.end());
+            for (int index : fixed)
+                if (index >= 0 && index < literals.size()) fresh->fixed.emplace_back(index, literals[index]);
         }
-        fields.push_back(f);
+        fresh->uses = std::move(recorder.uses);
+        fresh->stamps = std::move(recorder.stamps);
+        if (kind != sql::Statement::Kind::Select) fresh->target = shownPath(m_attachments->resolve(parsed.table.path));
+        const sql::Translation &tr = fresh->tr;
+
+        if (!tr.dropFile.isEmpty()) {
+            if (m_depth > 0)
+                throw DbError(QStringLiteral("Tabulku nelze zrušit během transakce."));
+            dropCache();
+            m_attachments->releaseFile(tr.dropFile);
+            if (!QFile::remove(tr.dropFile))
+                throw DbError(QStringLiteral("Tabulku %1 nelze zrušit.").arg(shownPath(tr.dropFile)));
+            if (changes) *changes = 0;
+            return {};
+        }
+        if (kind == sql::Statement::Kind::CreateTable) {
+            createTableFile(m_attachments->resolve(parsed.table.path), tr.sql.toUtf8());
+            if (changes) *changes = 0;
+            return {};
+        }
+        const QByteArray utf8 = tr.sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &fresh->st, nullptr);
+        if (rc != SQLITE_OK)
+            throw engineError(rc, fresh->target.isEmpty() ? m_attachments->pinnedFiles() : fresh->target);
+
+        const int columns = sqlite3_column_count(fresh->st);
+        for (int i = 0; i < columns; ++i) {
+            ResultField f;
+            f.name = i < tr.fieldNames.size() ? tr.fieldNames[i] : QString::fromUtf8(sqlite3_column_name(fresh->st, i));
+            f.type = i < static_cast<int>(tr.fieldTypes.size()) ? tr.fieldTypes[static_cast<size_t>(i)] : ColType::Unknown;
+            if (f.type == ColType::Unknown) {
+                if (const char *decl = sqlite3_column_decltype(fresh->st, i)) f.type = sql::colTypeFromDeclared(QString::fromUtf8(decl));
+            }
+            fresh->fields.push_back(f);
+        }
+        p = fresh.get();
     }
 
+    std::vector<ResultField> fields = p->fields;
     std::vector<std::vector<QVariant>> rows;
     try {
-        rows = readRows(s.st, fields, 0, nullptr);
+        bindValues(p->st, p->tr.bindings, literals);
+        rows = readRows(p->st, fields, 0, nullptr);
     } catch (const DbError &e) {
-        throw failure(e.sqliteCode() ? e.sqliteCode() : SQLITE_ERROR);
+        sqlite3_reset(p->st);
+        if (e.sqliteCode() == 0) throw;   // our own refusal of a value, already Czech
+        const QString files = p->target.isEmpty() ? m_attachments->pinnedFiles() : p->target;
+        if (!fresh) std::erase_if(m_cache, [p](const std::unique_ptr<Prepared> &c) { return c.get() == p; });
+        throw czechError(e.sqliteCode() ? e.sqliteCode() : SQLITE_ERROR, e.detail(), files);
     }
-    if (ddl) m_attachments->schemaChanged();
-    if (changes) *changes = tr.returnsRows ? 0 : sqlite3_changes(m_db);
-    if (!tr.returnsRows) fields.clear();
+    sqlite3_reset(p->st);
+    const bool returnsRows = p->tr.returnsRows;
+    if (changes) *changes = returnsRows ? 0 : sqlite3_changes(m_db);
+    if (kind == sql::Statement::Kind::AlterAdd) {
+        m_attachments->schemaChanged();
+    } else if (fresh) {
+        // Keep it for the next run of the same text.
+        fresh->lastUse = ++m_useCounter;
+        if (m_cache.size() >= 64) {
+            auto oldest = std::min_element(m_cache.begin(), m_cache.end(),
+                                           [](const auto &a, const auto &b) { return a->lastUse < b->lastUse; });
+            m_cache.erase(oldest);
+        }
+        m_cache.push_back(std::move(fresh));
+    }
+    if (!returnsRows) fields.clear();
     return ResultSet(std::move(fields), std::move(rows));
 }
 
@@ -521,7 +827,7 @@ std::vector<std::vector<QVariant>> Database::readRows(void *statement, std::vect
         }
         rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) throw DbError(sqliteMessage(m_db), rc);
+    if (rc != SQLITE_DONE) throw DbError(sqliteMessage(m_db), rc, sqliteMessage(m_db));
     return rows;
 }
 
@@ -541,8 +847,7 @@ void bindValue(sqlite3_stmt *st, int index, const QVariant &v, ColType type)
         } else if (v.toString().trimmed().isEmpty()) {
             sqlite3_bind_null(st, index);
         } else {
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(st, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            throw DbError(QStringLiteral("Hodnota „%1“ není platné datum.").arg(v.toString()));
         }
         return;
     }
@@ -584,8 +889,14 @@ ResultSet Database::readTable(const QString &path, std::vector<qint64> *rowIds)
     for (const sql::ColumnInfo &c : t.columns) fields.push_back({c.name, c.type});
     const QByteArray sql = QStringLiteral("SELECT rowid, * FROM \"%1\".\"%2\" ORDER BY rowid").arg(t.schema, t.table).toUtf8();
     Stmt s;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) throw DbError(sqliteMessage(m_db));
-    auto rows = readRows(s.st, fields, 1, rowIds);
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK)
+        throw engineError(sqlite3_errcode(m_db), shownPath(t.file));
+    std::vector<std::vector<QVariant>> rows;
+    try {
+        rows = readRows(s.st, fields, 1, rowIds);
+    } catch (const DbError &e) {
+        throw czechError(e.sqliteCode(), e.detail(), shownPath(t.file));
+    }
     return ResultSet(std::move(fields), std::move(rows));
 }
 
@@ -604,12 +915,13 @@ void Database::updateTableRow(const QString &path, qint64 rowId, const std::vect
                                .arg(t.schema, t.table, sets.join(QStringLiteral(", ")))
                                .toUtf8();
     Stmt s;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) throw DbError(sqliteMessage(m_db));
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK)
+        throw engineError(sqlite3_errcode(m_db), shownPath(t.file));
     for (size_t i = 0; i < fieldIndexes.size(); ++i)
         bindValue(s.st, static_cast<int>(i) + 1, i < values.size() ? values[i] : QVariant(),
                   t.columns[static_cast<size_t>(fieldIndexes[i])].type);
     sqlite3_bind_int64(s.st, static_cast<int>(fieldIndexes.size()) + 1, rowId);
-    if (sqlite3_step(s.st) != SQLITE_DONE) throw DbError(sqliteMessage(m_db));
+    if (const int rc = sqlite3_step(s.st); rc != SQLITE_DONE) throw engineError(rc, shownPath(t.file));
 }
 
 void Database::deleteTableRow(const QString &path, qint64 rowId)
@@ -618,9 +930,29 @@ void Database::deleteTableRow(const QString &path, qint64 rowId)
     const TableInfo &t = m_attachments->table(path, SchemaProvider::Access::Write);
     const QByteArray sql = QStringLiteral("DELETE FROM \"%1\".\"%2\" WHERE rowid = ?").arg(t.schema, t.table).toUtf8();
     Stmt s;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) throw DbError(sqliteMessage(m_db));
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK)
+        throw engineError(sqlite3_errcode(m_db), shownPath(t.file));
     sqlite3_bind_int64(s.st, 1, rowId);
-    if (sqlite3_step(s.st) != SQLITE_DONE) throw DbError(sqliteMessage(m_db));
+    if (const int rc = sqlite3_step(s.st); rc != SQLITE_DONE) throw engineError(rc, shownPath(t.file));
+}
+
+void Database::ensureIndexes(const QString &path, const QStringList &columns)
+{
+    m_attachments->startStatement();
+    const TableInfo &t = m_attachments->table(path, SchemaProvider::Access::Write);
+    for (const QString &column : columns) {
+        const int i = t.columnIndex(column);
+        if (i < 0) continue;
+        const QString name = t.columns[static_cast<size_t>(i)].name;
+        const QByteArray sql = QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\".\"mk_%2_%3\" ON \"%2\" (\"%3\")")
+                                   .arg(t.schema, t.table, name)
+                                   .toUtf8();
+        char *err = nullptr;
+        const int rc = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &err);
+        const QString detail = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        if (rc != SQLITE_OK) throw czechError(rc, detail, shownPath(t.file));
+    }
 }
 
 Transaction::~Transaction()

@@ -4,7 +4,9 @@
 #include "storage/resultset.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -58,17 +60,30 @@ public:
     // The translated SQLite text of a statement (for tests and support).
     QString translated(const QString &sql);
 
+    // Gives the table a (non-unique) index on each of the columns it has;
+    // columns it lacks are skipped. Existing indexes stay.
+    void ensureIndexes(const QString &pathInStatement, const QStringList &columns);
+
+    // The engine's own file in a folder; its super-journals lie beside it.
+    static QString engineFileName();
+
     sqlite3 *handle() const { return m_db; }
 
 private:
     class Attachments;
+    struct Prepared;
     ResultSet run(const QString &sql, int *changes);
+    Prepared *cached(const QString &key, const QStringList &literals);
+    void dropCache();
+    DbError engineError(int rc, const QString &files);
     std::vector<std::vector<QVariant>> readRows(void *statement, std::vector<ResultField> &fields, int skipColumns,
                                                 std::vector<qint64> *rowIds);
     void exec(const char *sql);
 
     sqlite3 *m_db = nullptr;
     std::unique_ptr<Attachments> m_attachments;
+    std::vector<std::unique_ptr<Prepared>> m_cache;   // statements that may run again, by text
+    quint64 m_useCounter = 0;
     QString m_password;
     int m_depth = 0;
 };

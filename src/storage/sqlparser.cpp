@@ -33,14 +33,12 @@ std::vector<Token> tokenize(const QString &sql)
 {
     std::vector<Token> out;
     const int n = sql.size();
+    out.reserve(static_cast<size_t>(n / 4 + 4));
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
         if (c.isSpace()) { ++i; continue; }
-        if (c == QChar('-') && i + 1 < n && sql[i + 1] == QChar('-')) {   // line comment
-            while (i < n && sql[i] != QChar('\n')) ++i;
-            continue;
-        }
+        // The dialect has no comments: "--2" is minus minus two.
         Token t;
         t.begin = i;
         if (c == QChar('\'') || c == QChar('"')) {
@@ -119,9 +117,24 @@ bool isReserved(const QString &word)
     return words.contains(word.toLower());
 }
 
+// How deeply expressions and subqueries may nest. Real statements stay far
+// below it; a deeper one is hostile or broken and would only exhaust the stack.
+constexpr int kMaxDepth = 200;
+
+[[noreturn]] void tooComplex()
+{
+    throw DbError(QStringLiteral("Příkaz SQL je příliš složitý (příliš mnoho vnořených výrazů)."));
+}
+
 class Parser {
 public:
-    explicit Parser(const QString &sql) : m_sql(sql), m_tokens(tokenize(sql)) {}
+    explicit Parser(const QString &sql) : m_sql(sql), m_tokens(tokenize(sql))
+    {
+        int n = 0;
+        m_literal.reserve(m_tokens.size());
+        for (const Token &t : m_tokens)
+            m_literal.push_back(t.type == Token::Type::String || t.type == Token::Type::Number ? n++ : -1);
+    }
 
     Statement statement()
     {
@@ -194,6 +207,7 @@ public:
         accept(";");
         if (cur().type != Token::Type::End)
             fail(QStringLiteral("nadbytečný text za koncem příkazu"));
+        st.pathLiterals = m_pathLiterals;
         return st;
     }
 
@@ -245,6 +259,7 @@ private:
         TableRef t;
         if (cur().type == Token::Type::String || cur().type == Token::Type::QuotedIdentifier
             || (cur().type == Token::Type::Identifier && !isReserved(cur().text))) {
+            if (m_literal[m_pos] >= 0) m_pathLiterals.push_back(m_literal[m_pos]);
             t.path = cur().text;
             advance();
             return t;
@@ -292,6 +307,7 @@ private:
 
     std::unique_ptr<Select> select()
     {
+        const Nesting nesting(m_depth);
         expectWord("select");
         auto s = std::make_unique<Select>();
         if (acceptWord("distinct")) s->distinct = true;
@@ -336,6 +352,7 @@ private:
         }
         if (isWord("union"))
             fail(QStringLiteral("UNION není podporován"));
+        measure(*s);
         return s;
     }
 
@@ -387,38 +404,73 @@ private:
         e->begin = begin;
         return e;
     }
-    void finish(Expr &e) { e.end = m_tokens[m_pos > 0 ? m_pos - 1 : 0].end; }
+    void finish(Expr &e)
+    {
+        e.end = m_tokens[m_pos > 0 ? m_pos - 1 : 0].end;
+        for (const ExprPtr &a : e.args) e.depth = std::max(e.depth, a->depth + 1);
+        if (e.subquery) e.depth = std::max(e.depth, e.subquery->depth + 1);
+        if (e.depth > kMaxDepth) tooComplex();
+    }
+
+    static void measure(Select &s)
+    {
+        const auto take = [&s](const ExprPtr &e) {
+            if (e) s.depth = std::max(s.depth, e->depth + 1);
+        };
+        for (const SelectItem &i : s.items) take(i.expr);
+        for (const TableRef &t : s.from) take(t.on);
+        take(s.where);
+        for (const ExprPtr &g : s.groupBy) take(g);
+        take(s.having);
+        for (const OrderItem &o : s.orderBy) take(o.expr);
+        if (s.depth > kMaxDepth) tooComplex();
+    }
 
     ExprPtr binary(const QString &op, ExprPtr l, ExprPtr r)
     {
         auto e = make(Expr::Kind::Binary, l->begin);
         e->text = op;
         e->end = r->end;
+        e->depth = std::max(l->depth, r->depth) + 1;
+        if (e->depth > kMaxDepth) tooComplex();
         e->args.push_back(std::move(l));
         e->args.push_back(std::move(r));
         return e;
     }
 
-    ExprPtr expr() { return orExpr(); }
-
-    ExprPtr orExpr()
+    // AND and OR chains stay flat (one node with every term), however many
+    // terms a composed condition has.
+    ExprPtr chain(const QString &op, ExprPtr first, const char *word, ExprPtr (Parser::*term)())
     {
-        ExprPtr l = andExpr();
-        while (acceptWord("or")) l = binary(QStringLiteral("OR"), std::move(l), andExpr());
-        return l;
+        if (!isWord(word)) return first;
+        auto e = make(Expr::Kind::Binary, first->begin);
+        e->text = op;
+        e->depth = first->depth + 1;
+        e->args.push_back(std::move(first));
+        while (acceptWord(word)) {
+            ExprPtr next = (this->*term)();
+            e->depth = std::max(e->depth, next->depth + 1);
+            e->args.push_back(std::move(next));
+        }
+        e->end = e->args.back()->end;
+        return e;
     }
 
-    ExprPtr andExpr()
+    ExprPtr expr()
     {
-        ExprPtr l = notExpr();
-        while (acceptWord("and")) l = binary(QStringLiteral("AND"), std::move(l), notExpr());
-        return l;
+        const Nesting nesting(m_depth);
+        return orExpr();
     }
+
+    ExprPtr orExpr() { return chain(QStringLiteral("OR"), andExpr(), "or", &Parser::andExpr); }
+
+    ExprPtr andExpr() { return chain(QStringLiteral("AND"), notExpr(), "and", &Parser::notExpr); }
 
     ExprPtr notExpr()
     {
         const int begin = cur().begin;
         if (isWord("not") && !isWord("exists", 1)) {
+            const Nesting nesting(m_depth);
             advance();
             auto e = make(Expr::Kind::Unary, begin);
             e->text = QStringLiteral("NOT");
@@ -530,18 +582,23 @@ private:
     {
         const int begin = cur().begin;
         if (isSymbol("-") || isSymbol("+")) {
+            const Nesting nesting(m_depth);
             const QString op = cur().text;
             advance();
             ExprPtr operand = unary();
             if (op == QLatin1String("+")) return operand;
             if (operand->kind == Expr::Kind::Literal
                 && (operand->lit == Expr::Lit::Integer || operand->lit == Expr::Lit::Float)) {
-                operand->text.prepend(QLatin1Char('-'));
+                // Minus minus two is two; the text never carries two signs.
+                if (operand->text.startsWith(QLatin1Char('-'))) operand->text.remove(0, 1);
+                else operand->text.prepend(QLatin1Char('-'));
+                ++operand->signFlips;
                 operand->begin = begin;
                 return operand;
             }
             auto e = make(Expr::Kind::Unary, begin);
             e->text = QStringLiteral("-");
+            e->depth = operand->depth + 1;
             e->args.push_back(std::move(operand));
             finish(*e);
             return e;
@@ -555,8 +612,10 @@ private:
         const int begin = t.begin;
         switch (t.type) {
         case Token::Type::Number: {
+            const int literal = m_literal[m_pos];
             advance();
             auto e = make(Expr::Kind::Literal, begin);
+            e->literal = literal;
             e->lit = (t.text.contains(QLatin1Char('.')) || t.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
                 ? Expr::Lit::Float : Expr::Lit::Integer;
             e->text = t.text;
@@ -564,8 +623,10 @@ private:
             return e;
         }
         case Token::Type::String: {
+            const int literal = m_literal[m_pos];
             advance();
             auto e = make(Expr::Kind::Literal, begin);
+            e->literal = literal;
             e->lit = Expr::Lit::String;
             e->text = t.text;
             finish(*e);
@@ -664,9 +725,22 @@ private:
         return type;
     }
 
+    // Counts one level of nesting while alive.
+    struct Nesting {
+        explicit Nesting(int &depth) : m_depth(depth)
+        {
+            if (++m_depth > kMaxDepth) tooComplex();
+        }
+        ~Nesting() { --m_depth; }
+        int &m_depth;
+    };
+
     QString m_sql;
     std::vector<Token> m_tokens;
+    std::vector<int> m_literal;   // per token: its place among the literals, or -1
+    std::vector<int> m_pathLiterals;
     size_t m_pos = 0;
+    int m_depth = 0;
 };
 
 } // namespace
@@ -675,6 +749,41 @@ Statement parse(const QString &sql)
 {
     Parser p(sql);
     return p.statement();
+}
+
+bool statementShape(const QString &sql, QString *shape, QStringList *literals)
+{
+    std::vector<Token> tokens;
+    try {
+        tokens = tokenize(sql);
+    } catch (const DbError &) {
+        return false;
+    }
+    shape->clear();
+    shape->reserve(sql.size());
+    literals->clear();
+    for (const Token &t : tokens) {
+        switch (t.type) {
+        case Token::Type::End: break;
+        case Token::Type::String:
+            *shape += QStringLiteral("\x01s ");
+            *literals << t.text;
+            break;
+        case Token::Type::Number:
+            *shape += t.text.contains(QLatin1Char('.')) || t.text.contains(QLatin1Char('e'), Qt::CaseInsensitive)
+                ? QStringLiteral("\x01f ")
+                : QStringLiteral("\x01i ");
+            *literals << t.text;
+            break;
+        case Token::Type::QuotedIdentifier:
+            *shape += QLatin1Char('"') + t.text + QStringLiteral("\" ");
+            break;
+        default:
+            *shape += t.text + QLatin1Char(' ');
+            break;
+        }
+    }
+    return true;
 }
 
 } // namespace merkant::sql

@@ -4,6 +4,8 @@
 #include "storage/dberror.h"
 #include "storage/sqlparser.h"
 
+#include <QDir>
+
 namespace merkant::sql {
 
 ColType colTypeFromDeclared(const QString &declared)
@@ -71,17 +73,65 @@ struct Resolved {
     ColType type = ColType::Unknown;
 };
 
+// A text literal in a place that holds a date or a number takes that kind:
+// '12.12.2026' becomes the stored ISO date, '5' the number 5, '' no value.
+BoundValue coerceText(const QString &text, ColType target)
+{
+    BoundValue v;
+    if (target == ColType::Date) {
+        if (text.trimmed().isEmpty()) return v;
+        const QDate d = cz::parseDate(text);
+        // Stored as text it would never match a date condition again.
+        if (!d.isValid()) throw DbError(QStringLiteral("Hodnota „%1“ není platné datum.").arg(text));
+        v.type = BoundValue::Type::Text;
+        v.text = d.toString(QStringLiteral("yyyy-MM-dd"));
+        return v;
+    }
+    if (isNumeric(target)) {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) return v;
+        double d = 0;
+        if (cz::parseFloat(t, &d)) {
+            bool isInt = false;
+            const qlonglong iv = t.toLongLong(&isInt);
+            if (isInt) {
+                v.type = BoundValue::Type::Integer;
+                v.integer = iv;
+            } else {
+                v.type = BoundValue::Type::Float;
+                v.number = d;
+            }
+            return v;
+        }
+    }
+    v.type = BoundValue::Type::Text;
+    v.text = text;
+    return v;
+}
+
+QString sqlOf(const BoundValue &v)
+{
+    switch (v.type) {
+    case BoundValue::Type::Null: return QStringLiteral("NULL");
+    case BoundValue::Type::Integer: return QString::number(v.integer);
+    case BoundValue::Type::Float: return QString::number(v.number, 'g', 17);
+    case BoundValue::Type::Text: return quoteText(v.text);
+    }
+    return QStringLiteral("NULL");
+}
+
 class Translator {
 public:
-    explicit Translator(SchemaProvider &schemas) : m_schemas(schemas) {}
+    Translator(SchemaProvider &schemas, bool parameters) : m_schemas(schemas), m_parameters(parameters) {}
 
     Translation run(const Statement &st)
     {
         Translation tr;
+        m_tr = &tr;
         switch (st.kind) {
         case Statement::Kind::Select: {
             tr.returnsRows = true;
-            tr.sql = select(*st.select, nullptr, &tr);
+            tr.sql = select(*st.select, nullptr, &tr, true);
             break;
         }
         case Statement::Kind::Insert: {
@@ -101,17 +151,20 @@ public:
                 for (const ColumnInfo &c : t.columns) targets.push_back(c.type);
             }
             if (st.select) {
-                sql += QLatin1Char(' ') + select(*st.select, nullptr, nullptr);
+                sql += QLatin1Char(' ') + select(*st.select, nullptr, nullptr, true);
             } else {
                 Scope empty;
                 QStringList rows;
                 for (const auto &row : st.rows) {
-                    if (row.size() != targets.size())
+                    // Without a column list, fewer values fill the first columns and leave the rest empty.
+                    const bool fits = st.columns.isEmpty() ? row.size() <= targets.size() : row.size() == targets.size();
+                    if (!fits || row.empty())
                         throw DbError(QStringLiteral("Počet hodnot (%1) neodpovídá počtu sloupců tabulky %2 (%3).")
-                                          .arg(row.size()).arg(t.file).arg(targets.size()));
+                                          .arg(row.size()).arg(QDir::toNativeSeparators(t.file)).arg(targets.size()));
                     QStringList vals;
                     for (size_t i = 0; i < row.size(); ++i)
                         vals << valueFor(*row[i], targets[i], empty);
+                    for (size_t i = row.size(); i < targets.size(); ++i) vals << QStringLiteral("NULL");
                     rows << QLatin1Char('(') + vals.join(QStringLiteral(", ")) + QLatin1Char(')');
                 }
                 sql += QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", "));
@@ -178,7 +231,25 @@ private:
         throw DbError(QStringLiteral("Neznámý sloupec „%1“.").arg(name));
     }
 
-    QString select(const Select &s, const Scope *outer, Translation *result)
+    static bool isAggregate(const Expr &e)
+    {
+        if (e.kind == Expr::Kind::Function
+            && (e.text == QLatin1String("count") || e.text == QLatin1String("sum") || e.text == QLatin1String("min")
+                || e.text == QLatin1String("max") || e.text == QLatin1String("avg")))
+            return true;
+        for (const ExprPtr &a : e.args)
+            if (isAggregate(*a)) return true;
+        return false;
+    }
+
+    static bool aggregates(const Select &s)
+    {
+        for (const SelectItem &item : s.items)
+            if (item.expr && isAggregate(*item.expr)) return true;
+        return s.having != nullptr;
+    }
+
+    QString select(const Select &s, const Scope *outer, Translation *result, bool fileOrder = false)
     {
         Scope scope;
         scope.outer = outer;
@@ -224,6 +295,7 @@ private:
             }
             const Resolved r = expr(*item.expr, scope);
             QString name = item.alias;
+            if (name.isEmpty() && item.expr->kind != Expr::Kind::Column) fixLiterals(*item.expr);
             if (name.isEmpty())
                 name = item.expr->kind == Expr::Kind::Column ? item.expr->text : item.sourceText;
             items << r.sql + QStringLiteral(" AS ") + quoteIdent(name);
@@ -255,12 +327,24 @@ private:
             }
         }
         if (s.where) sql += QStringLiteral(" WHERE ") + expr(*s.where, scope).sql;
+        // Grouping and ordering keep their literals (a number there may mean a column).
+        const bool verbatim = m_verbatim;
+        m_verbatim = true;
         if (!s.groupBy.empty()) {
             QStringList g;
             for (const ExprPtr &e : s.groupBy) g << expr(*e, scope, AliasUse::AfterColumns).sql;
             sql += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
         }
+        m_verbatim = verbatim;
         if (s.having) sql += QStringLiteral(" HAVING ") + expr(*s.having, scope, AliasUse::AfterColumns).sql;
+        m_verbatim = true;
+        if (s.orderBy.empty() && fileOrder && s.groupBy.empty() && !s.distinct && !scope.tables.empty() && !aggregates(s)) {
+            // Rows come in the order the table files hold them, as they always
+            // did, even where an index would hand them over in key order.
+            QStringList o;
+            for (const ScopeTable &t : scope.tables) o << quoteIdent(t.emitted) + QStringLiteral(".rowid");
+            sql += QStringLiteral(" ORDER BY ") + o.join(QStringLiteral(", "));
+        }
         if (!s.orderBy.empty()) {
             QStringList o;
             for (const OrderItem &item : s.orderBy) {
@@ -271,6 +355,7 @@ private:
             }
             sql += QStringLiteral(" ORDER BY ") + o.join(QStringLiteral(", "));
         }
+        m_verbatim = verbatim;
         return sql;
     }
 
@@ -338,8 +423,34 @@ private:
         unknownColumn(e.text);
     }
 
-    static QString literal(const Expr &e)
+    // A literal as a parameter, or as it is where the SQL needs its text.
+    QString parameter(const Expr &e, bool coerce, ColType target)
     {
+        Binding b;
+        b.literal = e.literal;
+        b.signFlips = e.signFlips;
+        b.kind = e.lit == Expr::Lit::Integer ? Binding::Kind::Integer
+            : e.lit == Expr::Lit::Float      ? Binding::Kind::Float
+                                             : Binding::Kind::Text;
+        b.coerce = coerce;
+        b.target = target;
+        m_tr->bindings.push_back(b);
+        return QStringLiteral("?%1").arg(m_tr->bindings.size());
+    }
+
+    bool asParameter(const Expr &e)
+    {
+        if (e.literal < 0) return false;
+        if (m_verbatim || !m_parameters) {
+            m_tr->fixedLiterals.push_back(e.literal);
+            return false;
+        }
+        return true;
+    }
+
+    QString literal(const Expr &e)
+    {
+        if (e.lit != Expr::Lit::Null && asParameter(e)) return parameter(e, false, ColType::Unknown);
         switch (e.lit) {
         case Expr::Lit::Null: return QStringLiteral("NULL");
         case Expr::Lit::Integer:
@@ -349,30 +460,21 @@ private:
         return QStringLiteral("NULL");
     }
 
+    // The literals inside an expression; a result field named by its source
+    // text keeps them as they are.
+    void fixLiterals(const Expr &e)
+    {
+        if (e.kind == Expr::Kind::Literal && e.literal >= 0) m_tr->fixedLiterals.push_back(e.literal);
+        for (const ExprPtr &a : e.args) fixLiterals(*a);
+    }
+
     static bool isStringLiteral(const Expr &e) { return e.kind == Expr::Kind::Literal && e.lit == Expr::Lit::String; }
 
-    // A text literal in a place that holds a date or a number takes that kind:
-    // '12.12.2026' becomes the stored ISO date, '5' the number 5, '' no value.
-    static QString coerceLiteral(const Expr &e, ColType target)
+    QString coerceLiteral(const Expr &e, ColType target)
     {
-        if (target == ColType::Date) {
-            if (e.text.trimmed().isEmpty()) return QStringLiteral("NULL");
-            const QDate d = cz::parseDate(e.text);
-            if (d.isValid()) return quoteText(d.toString(QStringLiteral("yyyy-MM-dd")));
-            return quoteText(e.text);
-        }
-        if (isNumeric(target)) {
-            const QString t = e.text.trimmed();
-            if (t.isEmpty()) return QStringLiteral("NULL");
-            double v = 0;
-            if (cz::parseFloat(t, &v)) {
-                bool isInt = false;
-                const qlonglong iv = t.toLongLong(&isInt);
-                return isInt ? QString::number(iv) : QString::number(v, 'g', 17);
-            }
-            return quoteText(e.text);
-        }
-        return quoteText(e.text);
+        const QString sql = sqlOf(coerceText(e.text, target));   // refuses a bad date now
+        if (asParameter(e)) return parameter(e, true, target);
+        return sql;
     }
 
     QString valueFor(const Expr &e, ColType target, const Scope &scope)
@@ -404,7 +506,7 @@ private:
         case Expr::Kind::Unary: {
             const Resolved a = expr(*e.args[0], scope, aliasUse);
             if (e.text == QLatin1String("NOT")) return {QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'), ColType::Integer};
-            return {QStringLiteral("(-") + a.sql + QLatin1Char(')'), a.type};
+            return {QStringLiteral("(- ") + a.sql + QLatin1Char(')'), a.type};   // "- -x", never "--x"
         }
         case Expr::Kind::Binary:
             return binary(e, scope, aliasUse);
@@ -469,9 +571,9 @@ private:
         const Expr &l = *e.args[0];
         const Expr &r = *e.args[1];
         if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
-            return {QLatin1Char('(') + expr(l, scope, aliasUse).sql + QLatin1Char(' ') + op + QLatin1Char(' ')
-                        + expr(r, scope, aliasUse).sql + QLatin1Char(')'),
-                    ColType::Integer};
+            QStringList terms;
+            for (const ExprPtr &term : e.args) terms << expr(*term, scope, aliasUse).sql;
+            return {QLatin1Char('(') + terms.join(QLatin1Char(' ') + op + QLatin1Char(' ')) + QLatin1Char(')'), ColType::Integer};
         }
         const Resolved lr = expr(l, scope, aliasUse);
         const Resolved rr = expr(r, scope, aliasUse);
@@ -487,7 +589,13 @@ private:
         }
         const QString &ls = lr.sql;
         const QString &rs = rr.sql;
-        if (op == QLatin1String("||") || (op == QLatin1String("+") && (isTextual(lt) || isTextual(rt))))
+        if (op == QLatin1String("+") && (isTextual(lt) || isTextual(rt))) {
+            // A missing text in "+" counts as empty text, as the old tables stored
+            // empty texts: "jmeno + ' ' + prijmeni" keeps the surname without a first name.
+            return {QStringLiteral("(coalesce(") + ls + QStringLiteral(", '') || coalesce(") + rs + QStringLiteral(", ''))"),
+                    ColType::Text};
+        }
+        if (op == QLatin1String("||"))
             return {QLatin1Char('(') + ls + QStringLiteral(" || ") + rs + QLatin1Char(')'), ColType::Text};
         if (op == QLatin1String("/"))
             return {QStringLiteral("(CAST(") + ls + QStringLiteral(" AS REAL) / ") + rs + QLatin1Char(')'), ColType::Float};
@@ -533,13 +641,35 @@ private:
     }
 
     SchemaProvider &m_schemas;
+    bool m_parameters = false;
+    bool m_verbatim = false;
+    Translation *m_tr = nullptr;
 };
 
 } // namespace
 
-Translation translate(const Statement &statement, SchemaProvider &schemas)
+BoundValue boundValue(const Binding &b, const QString &literalText)
 {
-    Translator t(schemas);
+    if (b.kind == Binding::Kind::Text) return b.coerce ? coerceText(literalText, b.target) : BoundValue{BoundValue::Type::Text, 0, 0, literalText};
+    const QString text = (b.signFlips % 2 ? QStringLiteral("-") : QString()) + literalText;
+    if (b.coerce) return coerceText(text, b.target);
+    BoundValue v;
+    bool ok = false;
+    if (b.kind == Binding::Kind::Integer) {
+        v.integer = text.toLongLong(&ok);
+        if (ok) {
+            v.type = BoundValue::Type::Integer;
+            return v;
+        }
+    }
+    v.type = BoundValue::Type::Float;
+    v.number = text.toDouble();
+    return v;
+}
+
+Translation translate(const Statement &statement, SchemaProvider &schemas, bool parameters)
+{
+    Translator t(schemas, parameters);
     return t.run(statement);
 }
 

@@ -495,5 +495,18 @@ TEST(DayName, MondayFirst)
     EXPECT_EQ(Tbody_apply::DayName(QDate(2026, 12, 13)), "Neděle");
 }
 
+// A data folder the engine cannot use ends the start with a message, not an abort.
+TEST_F(StartupTest, DataFolderThatIsAFileEndsTheStartWithAMessage)
+{
+    QFile f(folder() + "sklady");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(startProgram());
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_TRUE(prompter.shown().front().text.contains("sklady")) << prompter.shown().front().text.toStdString();
+    EXPECT_EQ(program->dataModule(), nullptr);
+    EXPECT_EQ(program->mainWindow(), nullptr);
+}
+
 } // namespace
 } // namespace merkant::test
