@@ -89,7 +89,10 @@ SetupValues loadSetupValues(const Settings &s, const RegistryKey &key)
         SetupValues::PriceLine &line = v.lines[static_cast<size_t>(n)];
         line.mpc = s.mpc(n);
         line.marzePc = s.marzePcForDialog(n);
-        line.pcs = s.pcs(n);
+        // The program prices by MPc alone; a file without Pcs shows what it does.
+        const bool pcsStored = s.iniFile(SettingFile::Setup).contains(QString::fromLatin1(setting::Pcs.section),
+                                                                      Settings::keyName(setting::Pcs, n));
+        line.pcs = pcsStored ? s.pcs(n) : !line.mpc;
         line.zok = s.zok(n);
         line.zokN = s.zokN(n);
         line.zokC = s.zokC(n);
