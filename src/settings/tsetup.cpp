@@ -35,6 +35,10 @@ W *named(W *widget, const char *name)
 
 QString u(const char *text) { return QString::fromUtf8(text); }
 
+// A margin below -100 % would make sale prices negative.
+constexpr double kMinMargin = -100;
+constexpr double kMaxMargin = 99999;
+
 // The rows of the warehouse lines, top to bottom: kind and caption.
 constexpr std::array<std::pair<int, const char *>, 3> kPriceRows = {{
     {1, "Prodejní položky"},
@@ -50,7 +54,7 @@ Tsetup::Tsetup(const Settings &settings, const RegistryKey &key, Services servic
     setObjectName(QStringLiteral("setup"));
     setWindowTitle(u("Nastavení"));
     setProperty("HelpContext", 29);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
@@ -209,7 +213,7 @@ QWidget *Tsetup::buildPricesPage()
 
         MarzePc[k] = new NumberEdit(0, QStringLiteral(",0 %;-,0 %"), levels);
         MarzePc[k]->setObjectName(QStringLiteral("MarzePc") + num);
-        MarzePc[k]->setMaxLength(9);
+        MarzePc[k]->setRange(Currency::fromDouble(kMinMargin), Currency::fromDouble(kMaxMargin));
         MarzePc[k]->setFixedWidth(70);
         lines->addWidget(MarzePc[k], row, 2);
 
@@ -266,22 +270,25 @@ QWidget *Tsetup::buildOtherPage()
     SpinEdit2 = named(new QSpinBox(accounting), "SpinEdit2");
     for (QSpinBox *spin : {SpinEdit1, SpinEdit2}) {
         spin->setRange(0, 99);
+        spin->setFixedWidth(60);
         spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     }
     a->addWidget(labelZ, 1, 0);
-    a->addWidget(SpinEdit1, 1, 1);
+    a->addWidget(SpinEdit1, 1, 1, Qt::AlignLeft);
     a->addWidget(labelSn, 2, 0);
-    a->addWidget(SpinEdit2, 2, 1);
+    a->addWidget(SpinEdit2, 2, 1, Qt::AlignLeft);
     auto *heading = new QLabel(u("Výchozí DPH u položek skladu"), accounting);
     auto *labelVyr = new QLabel(u("Výrobní"), accounting);
     auto *labelProd = new QLabel(u("Prodejní"), accounting);
     cdphv = named(new QComboBox(accounting), "cdphv");
     cdphp = named(new QComboBox(accounting), "cdphp");
+    cdphv->setFixedWidth(60);
+    cdphp->setFixedWidth(60);
     a->addWidget(heading, 3, 0, 1, 2);
     a->addWidget(labelVyr, 4, 0);
-    a->addWidget(cdphv, 4, 1);
+    a->addWidget(cdphv, 4, 1, Qt::AlignLeft);
     a->addWidget(labelProd, 5, 0);
-    a->addWidget(cdphp, 5, 1);
+    a->addWidget(cdphp, 5, 1, Qt::AlignLeft);
     m_vatControls = {labelZ, labelSn, heading, labelVyr, labelProd, cdphv, cdphp, SpinEdit1, SpinEdit2};
     connect(CheckBox16, &QCheckBox::toggled, this, [this] { applyVatPayer(false); });
     connect(CheckBox16, &QCheckBox::clicked, this, [this] { applyVatPayer(true); });
@@ -472,6 +479,16 @@ bool Tsetup::save()
         if (spin->cleanText().isEmpty()) {
             spin->setValue(0);
             spinTextChanged(spin, spin == SpinEdit1 ? 2 : 1);
+        }
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        if (MarzePc[k]->isEnabled() && !MarzePc[k]->isValid()) {
+            m_services.prompter.message(
+                u("** !! POZOR !! **\r\n\nMarže musí být číslo od -100 do 99 999 % !"),
+                u("Varování"), Prompter::Icon::Warning, Prompter::Ok);
+            showPage(1);
+            MarzePc[k]->setFocus();
+            return false;
         }
     }
     const SetupValues v = values();

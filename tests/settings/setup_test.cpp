@@ -192,6 +192,22 @@ TEST_F(SetupTest, ManyIsWrittenOnlyUnderMarginPricingOfTheProductWarehouse)
     }
 }
 
+TEST_F(SetupTest, AMarginThatIsNoNumberOrOutOfRangeIsRefused)
+{
+    for (const char *typedText : {"abc", "12,5,3", "-101", "100000"}) {
+        SCOPED_TRACE(typedText);
+        prompter.clear();
+        open();
+        radio("MPc1")->click();
+        margin(1)->setText(QString::fromUtf8(typedText));
+        EXPECT_FALSE(dialog->save());
+        ASSERT_NE(prompter.last(), nullptr);
+        EXPECT_EQ(prompter.last()->text, "** !! POZOR !! **\r\n\nMarže musí být číslo od -100 do 99 999 % !");
+        EXPECT_EQ(dialog->currentPage(), 1);
+        EXPECT_FALSE(QFileInfo::exists(setupPath()));
+    }
+}
+
 TEST_F(SetupTest, SavingWritesEveryOwnedKeyInOrder)
 {
     open();
