@@ -24,20 +24,6 @@ private:
     QLabel *m_progress;
 };
 
-// The entry-password dialog.
-class Tautorizace : public QDialog {
-    Q_OBJECT
-public:
-    explicit Tautorizace(QWidget *parent = nullptr);
-    QString typed() const;
-
-private:
-    QLineEdit *m_edit;
-};
-
-// Asks for the password with a fresh Tautorizace; false when cancelled.
-bool askEntryPassword(QString *typed);
-
 // The warehouse chooser: 0, 1, 2, or -1 when cancelled.
 class TOpenVozerType : public QDialog {
     Q_OBJECT

@@ -7,31 +7,6 @@
 
 namespace merkant {
 
-void DecodePassRecord(const QStringList &lines, QChar separator, crc_oth &out)
-{
-    out.flag = 0;
-    out.first.clear();
-    QStringList fields;
-    for (const QString &line : lines) {
-        if (line.isEmpty()) continue;
-        bool ok = false;
-        const QString text = pwdigest::CodeToPass(line, &ok);
-        if (!ok) return;
-        QString current;
-        for (QChar ch : text) {
-            if (ch == separator) {
-                fields << current.left(255);
-                current.clear();
-            } else {
-                current += ch;
-            }
-        }
-        if (!text.endsWith(separator)) fields << current.left(255);
-    }
-    out.first = fields;
-    out.flag = -1;
-}
-
 QString tamperMessage()
 {
     return QStringLiteral("** !! POZOR !! **\r\n\nProgram Vozer detekoval zásah do ochrany heslem. Program z bezpečnostních\r\n"

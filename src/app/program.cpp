@@ -119,6 +119,7 @@ bool Program::createDataModule()
     }
     m_context = std::make_unique<AppContext>(AppContext{*m_dm, *m_prompter, *m_clock, m_folder, m_window->workspace(),
                                                         m_window.get()});
+    m_context->registryFile = m_options.registryFile;
     m_window->attachContext(m_context.get());
     m_dispatcher = std::make_unique<ChangeDispatcher>(*m_context, *m_window->workspace(), m_screens);
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "app/passwordcheck.h"
+#include "security/tautorizace.h"
 #include "widgets/appcontext.h"
 
 #include <QElapsedTimer>

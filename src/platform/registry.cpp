@@ -65,6 +65,15 @@ bool RegistryKey::writeString(const QString &name, const QString &value) const
     return s->status() == QSettings::NoError;
 }
 
+bool RegistryKey::removeValue(const QString &name) const
+{
+    if (!exists()) return true;
+    auto s = open(m_file);
+    s->remove(name);
+    s->sync();
+    return s->status() == QSettings::NoError;
+}
+
 bool RegistryKey::remove() const
 {
     auto s = open(m_file);

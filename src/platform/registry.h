@@ -21,6 +21,8 @@ public:
     // A string value; nullopt when the key or the value is missing.
     std::optional<QString> readString(const QString &name) const;
     bool writeString(const QString &name, const QString &value) const;
+    // Removes one value; true when it is gone (or never was there).
+    bool removeValue(const QString &name) const;
     // Removes the whole key (for support and tests).
     bool remove() const;
 

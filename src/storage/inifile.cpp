@@ -259,20 +259,32 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
 
 bool IniFile::writeStrings(const QString &section, const QList<std::pair<QString, QString>> &values)
 {
-    if (!validSection(section))
+    QList<IniEntry> entries;
+    for (const auto &[key, value] : values)
+        entries.append({section, key, value});
+    return writeEntries(entries);
+}
+
+bool IniFile::writeEntries(const QList<IniEntry> &entries, int *failed)
+{
+    const auto fail = [failed](int index) {
+        if (failed)
+            *failed = index;
         return false;
-    for (const auto &[key, value] : values) {
-        if (!validKey(key) || hasLineBreak(value) || !cp1250::canEncode(value))
-            return false;
+    };
+    for (int i = 0; i < entries.size(); ++i) {
+        const IniEntry &e = entries[i];
+        if (!validSection(e.section) || !validKey(e.key) || hasLineBreak(e.value) || !cp1250::canEncode(e.value))
+            return fail(i);
     }
 
     const QString file = path();
     Content c = load(file);
     if (!c.readable)
-        return false;
+        return fail(-1);
 
-    for (const auto &[key, value] : values)
-        setKey(c, section, key, value);
+    for (const IniEntry &e : entries)
+        setKey(c, e.section, e.key, e.value);
 
     QByteArray data;
     for (const Line &line : c.lines) {
@@ -282,15 +294,15 @@ bool IniFile::writeStrings(const QString &section, const QList<std::pair<QString
 
     const QFileInfo info(file);
     if (!QDir().mkpath(info.absolutePath()))
-        return false;
+        return fail(-1);
     QSaveFile save(file);
     if (!save.open(QIODevice::WriteOnly))
-        return false;
+        return fail(-1);
     if (save.write(data) != data.size()) {
         save.cancelWriting();
-        return false;
+        return fail(-1);
     }
-    return save.commit();
+    return save.commit() || fail(-1);
 }
 
 bool IniFile::writeBool(const QString &section, const QString &key, bool value)

@@ -10,6 +10,13 @@
 
 namespace merkant {
 
+// One value for IniFile::writeEntries.
+struct IniEntry {
+    QString section;
+    QString key;
+    QString value;
+};
+
 // One Windows INI file: "[section]" headers followed by "key=value" lines, in
 // Windows-1250 with CR LF line ends. Section and key names match without
 // regard to case, so "Setup" and "setup" are one section.
@@ -61,6 +68,10 @@ public:
     bool writeTime(const QString &section, const QString &key, const QTime &value); // H:mm:ss
     // Several keys of one section in one rewrite: all are stored or none.
     bool writeStrings(const QString &section, const QList<std::pair<QString, QString>> &values);
+    // Keys of any sections in one rewrite: all are stored or none. When one
+    // entry cannot be stored, *failed is its index; when the file itself
+    // cannot be read or written, *failed is -1.
+    bool writeEntries(const QList<IniEntry> &entries, int *failed = nullptr);
 
 private:
     QString m_path;

@@ -3,6 +3,7 @@
 // The shared data services every screen uses. They work on the data module's
 // data sets; the ones that need widgets live in widgets/gridservices.h.
 
+#include "platform/crcoth.h"
 #include "storage/currency.h"
 #include "storage/warehouse.h"
 
@@ -37,12 +38,6 @@ struct ResFields {
     std::vector<QStringList> values;
 };
 
-// Two lists of short texts and a success flag (-1 filled, 0 not).
-struct crc_oth {
-    QStringList first;
-    QStringList second;
-    int flag = 0;
-};
 
 // Currency text with two decimals, Czech separators and "Kč".
 QString currencyText(Currency value);

@@ -144,6 +144,49 @@ bool Settings::writeText(const SettingKey &key, int index, const QString &value)
     return iniFile(key.file).writeString(section(key), keyName(key, index), value);
 }
 
+void SettingsBatch::setBool(const SettingKey &key, int index, bool value)
+{
+    m_values.append({key, index, value ? QStringLiteral("1") : QStringLiteral("0"), true});
+}
+
+void SettingsBatch::setInteger(const SettingKey &key, int index, int value)
+{
+    m_values.append({key, index, QString::number(value), inRange(key, value)});
+}
+
+void SettingsBatch::setFloat(const SettingKey &key, int index, double value)
+{
+    const bool finite = std::isfinite(value);
+    m_values.append({key, index, finite ? cz::formatFloat(value) : QString(), finite});
+}
+
+void SettingsBatch::setText(const SettingKey &key, int index, const QString &value)
+{
+    m_values.append({key, index, value, true});
+}
+
+bool SettingsBatch::commit(const Settings &settings, QString *failedKey) const
+{
+    if (m_values.isEmpty())
+        return true;
+    const auto fail = [&](const Value &v) {
+        if (failedKey)
+            *failedKey = Settings::keyName(v.key, v.index);
+        return false;
+    };
+    const SettingFile file = m_values.first().key.file;
+    QList<IniEntry> entries;
+    for (const Value &v : m_values) {
+        if (!v.valid || v.key.file != file)
+            return fail(v);
+        entries.append({section(v.key), Settings::keyName(v.key, v.index), v.text});
+    }
+    int failed = -1;
+    if (settings.iniFile(file).writeEntries(entries, &failed))
+        return true;
+    return fail(m_values.at(failed >= 0 ? failed : 0));
+}
+
 // [Vozer_hl], per kind
 bool Settings::mpc(int kind) const { return readBool(setting::MPc, kind); }
 bool Settings::setMpc(int kind, bool on) const { return writeBool(setting::MPc, kind, on); }

@@ -119,6 +119,34 @@ std::span<const SettingKey> all();
 
 } // namespace setting
 
+class Settings;
+
+// Values of one settings file written together: all are stored or none.
+class SettingsBatch {
+public:
+    void setBool(const SettingKey &key, int index, bool value);
+    void setInteger(const SettingKey &key, int index, int value);
+    void setFloat(const SettingKey &key, int index, double value);
+    void setText(const SettingKey &key, int index, const QString &value);
+    bool isEmpty() const { return m_values.isEmpty(); }
+
+    // Writes every value in one rewrite of its file, in the order set. False
+    // when a value cannot be stored (outside its range, not a finite number,
+    // a character the file's code page lacks, a file that cannot be written);
+    // the files are then as they were and *failedKey names the value ("MPc2"),
+    // or the first value when the file itself refused.
+    bool commit(const Settings &settings, QString *failedKey = nullptr) const;
+
+private:
+    struct Value {
+        SettingKey key;
+        int index;
+        QString text;
+        bool valid;
+    };
+    QList<Value> m_values;
+};
+
 // Reads and writes the settings of one program folder. Nothing is cached:
 // each getter reads its file, each setter writes it at once (see IniFile).
 // Setters return false when the value could not be stored.

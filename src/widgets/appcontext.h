@@ -201,6 +201,7 @@ struct AppContext {
     QString programFolder;                // with a trailing slash
     Workspace *workspace = nullptr;
     QWidget *mainWindow = nullptr;
+    QString registryFile = QString();     // the password key's stand-in; empty: the user's key
 };
 
 } // namespace merkant

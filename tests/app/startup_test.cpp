@@ -191,33 +191,6 @@ TEST_F(StartupTest, NoPasswordAskedWhileKontIsOff)
     EXPECT_EQ(passwordAsks, 0);
 }
 
-TEST(DecodePassRecord, SplitsDecodedLinesAtTheSeparator)
-{
-    struct Case {
-        QStringList plain;
-        QStringList fields;
-    };
-    const std::vector<Case> cases = {
-        {{"-1;heslo"}, {"-1", "heslo"}},
-        {{"-1;"}, {"-1"}},
-        {{"-1;;x"}, {"-1", "", "x"}},
-        {{"a;b", "", "c"}, {"a", "b", "c"}},
-        {{QString("-1;") + QString(300, u'x')}, {"-1", QString(255, u'x')}},
-    };
-    for (const Case &c : cases) {
-        QStringList lines;
-        for (const QString &p : c.plain) lines << (p.isEmpty() ? QString() : pwdigest::PassToCode(p));
-        crc_oth out;
-        DecodePassRecord(lines, ';', out);
-        EXPECT_EQ(out.flag, -1);
-        EXPECT_EQ(out.first, c.fields) << c.plain.join('|').toStdString();
-    }
-    crc_oth bad;
-    bad.flag = -1;
-    DecodePassRecord({"@@ not a code"}, ';', bad);
-    EXPECT_EQ(bad.flag, 0);
-}
-
 class QuitTest : public ProgramFixture {
 protected:
     bool requestClose()

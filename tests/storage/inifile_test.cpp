@@ -209,6 +209,24 @@ TEST_F(IniFileTest, WritesThatWouldCorruptTheFileAreRefused)
     EXPECT_EQ(bytes("t.ini"), before);
 }
 
+TEST_F(IniFileTest, EntriesOfSeveralSectionsAreWrittenTogetherOrNotAtAll)
+{
+    const QByteArray before = "[a]\r\nk=1\r\n";
+    put("t.ini", before);
+    IniFile ini(at("t.ini"));
+    int failed = 99;
+    EXPECT_FALSE(ini.writeEntries({{"a", "k", "2"}, {"b", "x", "3"}, {"b", "y", "中"}}, &failed));
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(bytes("t.ini"), before);
+
+    EXPECT_TRUE(ini.writeEntries({{"a", "k", "2"}, {"b", "x", "3"}}, &failed));
+    EXPECT_EQ(bytes("t.ini"), QByteArray("[a]\r\nk=2\r\n\r\n[b]\r\nx=3\r\n"));
+
+    QDir().mkpath(at("dir.ini"));
+    EXPECT_FALSE(IniFile(at("dir.ini")).writeEntries({{"a", "k", "1"}}, &failed));
+    EXPECT_EQ(failed, -1) << "the file itself refused";
+}
+
 TEST_F(IniFileTest, AFolderInPlaceOfTheFileGivesDefaultsAndRefusesWrites)
 {
     QDir().mkpath(at("data/setup.ini"));
