@@ -247,7 +247,8 @@ TEST_F(SaleScreenTest, FaultInTheSecondStatementLeavesBothTablesAsTheyWere)
         c.act(s);
         ASSERT_NE(prompter.last(), nullptr);
         EXPECT_TRUE(prompter.last()->text.startsWith(c.message)) << prompter.last()->text.toStdString();
-        EXPECT_TRUE(prompter.last()->text.contains(QStringLiteral("injected fault")));
+        // The engine names the table file that refused the statement.
+        EXPECT_TRUE(prompter.last()->text.contains(c.faultyFile)) << prompter.last()->text.toStdString();
         EXPECT_EQ(snapshot(QStringLiteral("prodej.db")), sales);
         EXPECT_EQ(snapshot(stock0), raw);
         EXPECT_EQ(snapshot(VozerTableName(1)), goods);
