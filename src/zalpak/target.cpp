@@ -135,7 +135,7 @@ void TargetFolder::syncFolder(const std::string &relative) const
     }
 }
 
-void TargetFolder::commit(const std::vector<Written> &files) const
+void TargetFolder::commit(std::vector<Written> &files) const
 {
     // Data first: once synced, no rename can expose an empty or partial file.
     std::set<dev_t> synced;
@@ -152,7 +152,7 @@ void TargetFolder::commit(const std::vector<Written> &files) const
     }
     // Renaming replaces an existing file even when it is read-only, and
     // replaces a link of that name instead of writing through it.
-    for (const Written &w : files) {
+    for (Written &w : files) {
         const int folder = openFolder(w.folder);
         const int rc = renameat(folder, w.temp.c_str(), folder, w.name.c_str());
         const int error = errno;
@@ -161,18 +161,20 @@ void TargetFolder::commit(const std::vector<Written> &files) const
             errno = error;
             failErrno("cannot replace " + w.name);
         }
+        w.owner = nullptr;
     }
+    files.clear();
 }
 
-void TargetFolder::discard(const std::vector<Written> &files) const
+TargetFolder::Written::~Written()
 {
-    for (const Written &w : files) {
-        try {
-            const int folder = openFolder(w.folder);
-            unlinkat(folder, w.temp.c_str(), 0);
-            close(folder);
-        } catch (const Failure &) {
-        }
+    if (!owner)
+        return;
+    try {
+        const int fd = owner->openFolder(folder);
+        unlinkat(fd, temp.c_str(), 0);
+        close(fd);
+    } catch (const Failure &) {
     }
 }
 

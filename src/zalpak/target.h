@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zalpak {
@@ -31,8 +32,22 @@ public:
     // Makes the folder's entries durable.
     void syncFolder(const std::string &relative) const;
 
-    // A file written under a temporary name, waiting to be synced and renamed.
+    // A file written under a temporary name, waiting to be synced and
+    // renamed; removed if it goes away before commit().
     struct Written {
+        Written(const TargetFolder *owner, std::string folder, std::string temp, std::string name)
+            : owner(owner), folder(std::move(folder)), temp(std::move(temp)), name(std::move(name))
+        {
+        }
+        Written(Written &&other) noexcept
+            : owner(std::exchange(other.owner, nullptr)), folder(std::move(other.folder)),
+              temp(std::move(other.temp)), name(std::move(other.name))
+        {
+        }
+        Written &operator=(Written &&) = delete;
+        ~Written();
+
+        const TargetFolder *owner;
         std::string folder;   // relative to the target
         std::string temp;
         std::string name;
@@ -40,9 +55,7 @@ public:
     // Syncs the data of the written files, then gives each its final name.
     // One filesystem sync serves the whole batch: a sync per file costs a
     // journal commit per file, which on many small files dwarfs the unpacking.
-    void commit(const std::vector<Written> &files) const;
-    // Removes written files that will not be committed.
-    void discard(const std::vector<Written> &files) const;
+    void commit(std::vector<Written> &files) const;
 
     bool createdRoot() const { return m_createdRoot; }
 

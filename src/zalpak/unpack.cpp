@@ -275,7 +275,8 @@ public:
         }
         if (total != e.size || crc != e.crc)
             throw Failure("damaged entry " + e.path);
-        return {parentOf(e.path), file.finish(e.mode & ~m_umask, e.modified), baseOf(e.path)};
+        return TargetFolder::Written(&m_target, parentOf(e.path), file.finish(e.mode & ~m_umask, e.modified),
+                                     baseOf(e.path));
     }
 
 private:
@@ -328,34 +329,26 @@ void unpack(const UnpackRequest &request, FileProgress &progress)
     const unsigned workers = coreCount();
     std::vector<Workspace> workspaces(workers);
     std::vector<std::atomic<std::uint64_t>> written(files.size());
-    // Files are synced and renamed in batches; a failure discards the batch
-    // in progress, files of earlier batches stay in place.
-    struct Batch {
-        const TargetFolder &target;
-        std::vector<TargetFolder::Written> files;
-        std::uint64_t bytes = 0;
-        ~Batch() { target.discard(files); }
-        void commit()
-        {
-            target.commit(files);
-            files.clear();
-            bytes = 0;
-        }
-    } batch{target, {}, 0};
+    // Files are synced and renamed in batches; a failure removes the files of
+    // the batch in progress, files of earlier batches stay in place.
+    std::vector<TargetFolder::Written> batch;
+    std::uint64_t batchBytes = 0;
     {
         OrderedPool<TargetFolder::Written> pool(files.size(), workers, 8 * workers + 8, [&](size_t job, unsigned worker) {
             return extractor.extract(*files[job], workspaces[worker], written[job]);
         });
         for (size_t i = 0; i < files.size(); ++i) {
             progress.start(files[i]->size);
-            batch.files.push_back(pool.take(i, [&] { progress.advance(written[i].load(std::memory_order_relaxed)); }));
-            batch.bytes += files[i]->size;
+            batch.push_back(pool.take(i, [&] { progress.advance(written[i].load(std::memory_order_relaxed)); }));
+            batchBytes += files[i]->size;
             progress.finish();
-            if (batch.files.size() >= kBatchFiles || batch.bytes >= kBatchBytes)
-                batch.commit();
+            if (batch.size() >= kBatchFiles || batchBytes >= kBatchBytes) {
+                target.commit(batch);
+                batchBytes = 0;
+            }
         }
     }
-    batch.commit();
+    target.commit(batch);
     // The new names are durable only once their folders are synced too.
     for (const std::string &f : folders)
         target.syncFolder(f);

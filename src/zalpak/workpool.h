@@ -99,7 +99,7 @@ private:
                     // Nothing new starts once a job has failed.
                     m_stop = true;
                 } else {
-                    m_slots[job] = std::move(result);
+                    m_slots[job].emplace(std::move(*result));
                 }
             }
             m_doneCondition.notify_all();
