@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -119,10 +120,13 @@ std::string folderOf(const std::string &path)
 
 unsigned coreCount()
 {
+    // Past a dozen or so threads the archive writer and the disk set the pace,
+    // and every thread holds its pieces in memory.
+    constexpr unsigned kMostThreads = 16;
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
+        return std::min(kMostThreads, static_cast<unsigned>(CPU_COUNT(&set)));
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
 }
 
 } // namespace zalpak

@@ -57,7 +57,7 @@ void syncFolder(const std::string &folder);
 // The folder part of a path: "." for a bare name, "/" for a name at the root.
 std::string folderOf(const std::string &path);
 
-// Threads worth running: one per core the process may use.
+// Threads worth running: one per core the process may use, at most 16.
 unsigned coreCount();
 
 } // namespace zalpak
