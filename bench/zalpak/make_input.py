@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes about 300 MB of backup-like input: SQLite tables, text and already
-compressed data, in a folder with subfolders. Same content on every run."""
+"""Writes about 300 MB of backup-like input: SQLite tables, text, many small
+files and already compressed data, in a folder with subfolders. Same content
+on every run."""
 import os, random, sqlite3, sys, zlib
 
 root = sys.argv[1]
@@ -48,6 +49,12 @@ while text_bytes < share * 0.30:
     write(os.path.join(root, "data", "txt%d" % (n % 7), "soubor%04d.txt" % n), data)
     text_bytes += len(data)
     n += 1
+# Many small files (settings, exports, issue slips): 3,000 of 1 to 16 KB.
+small_bytes = 0
+for n in range(3000):
+    data = text_block(rng.randint(10, 160))
+    write(os.path.join(root, "data", "vydejky", "v%02d" % (n % 30), "vydejka%05d.txt" % n), data)
+    small_bytes += len(data)
 # Already compressed data: about 30 %, half random, half deflated text.
 comp_bytes = 0
 n = 0
@@ -59,4 +66,5 @@ while comp_bytes < share * 0.30:
     write(os.path.join(root, "archiv", "balik%03d.bin" % n), data)
     comp_bytes += len(data)
     n += 1
-print("sqlite %.0f MB, text %.0f MB, compressed %.0f MB" % (db_bytes / mb, text_bytes / mb, comp_bytes / mb))
+print("sqlite %.0f MB, text %.0f MB, small files %.0f MB, compressed %.0f MB"
+      % (db_bytes / mb, text_bytes / mb, small_bytes / mb, comp_bytes / mb))

@@ -1,51 +1,82 @@
 #!/usr/bin/env bash
-# Compares zalpak with Info-ZIP on the same ~300 MB folder:
-#   pack:   zalpak level 0 (fastest)  vs  zip -1 -r -q
-#   unpack: zalpak                    vs  unzip -q
-# Usage: bench/zalpak/run_bench.sh [path to zalpak_bench] [runs]
-# The input is generated once in /tmp/zalpak-bench/input and reused.
+# Compares zalpak with Info-ZIP on the same ~330 MB folder, in the same run,
+# alternating the two so a drift in the machine's speed hits both:
+#   pack:   zalpak level 0 (fastest)  vs  zip -1 -r -q    (wall, CPU/wall, size)
+#   unpack: zalpak (every file synced) vs  unzip -q        (wall)
+#           and, to show what the syncs cost, zalpak with syncs made no-ops
+#           (nosync.so preloaded) and unzip -q followed by sync.
+# Usage: bench/zalpak/run_bench.sh [build folder] [runs]
+# The input is generated once in /tmp/zalpak-bench/input-v2 and reused.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
-BENCH=${1:-$HERE/../../build-zalpak/bench/zalpak/zalpak_bench}
-RUNS=${2:-3}
+BUILD=${1:-$HERE/../../build}
+RUNS=${2:-5}
+BENCH=$BUILD/bench/zalpak/zalpak_bench
+NOSYNC=$BUILD/bench/zalpak/nosync.so
 WORK=${ZALPAK_BENCH_DIR:-/tmp/zalpak-bench}
-INPUT=$WORK/input
+INPUT=$WORK/input-v2
 export LC_ALL=C.UTF-8
 
-[ -x "$BENCH" ] || { echo "zalpak_bench not found at $BENCH; build the target zalpak_bench first" >&2; exit 2; }
-if [ ! -f "$WORK/input.done" ]; then
+[ -x "$BENCH" ] && [ -f "$NOSYNC" ] || { echo "build the targets zalpak_bench and zalpak_nosync in $BUILD first" >&2; exit 2; }
+if [ ! -f "$WORK/input-v2.done" ]; then
     rm -rf "$INPUT"; mkdir -p "$INPUT"
     python3 "$HERE/make_input.py" "$INPUT" 300
-    touch "$WORK/input.done"
+    touch "$WORK/input-v2.done"
 fi
-echo "input: $(du -sm "$INPUT" | cut -f1) MB in $(find "$INPUT" -type f | wc -l) files"
+echo "input: $(du -sm "$INPUT" | cut -f1) MB in $(find "$INPUT" -type f | wc -l) files; $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-now() { date +%s.%N; }
-elapsed() { python3 -c "print(f'{$2 - $1:.3f}')"; }
-best() { printf '%s\n' "$@" | sort -g | head -1; }
+# timed LABEL COMMAND...: runs the command, appends "LABEL wall cpu" to $WORK/times.
+timed() {
+    local label=$1; shift
+    python3 - "$label" "$WORK/times" "$@" <<'PY'
+import resource, subprocess, sys, time
+label, out, cmd = sys.argv[1], sys.argv[2], sys.argv[3:]
+before = resource.getrusage(resource.RUSAGE_CHILDREN)
+t0 = time.monotonic()
+subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+wall = time.monotonic() - t0
+after = resource.getrusage(resource.RUSAGE_CHILDREN)
+cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+with open(out, "a") as f:
+    f.write(f"{label} {wall:.3f} {cpu:.3f}\n")
+PY
+}
 
-zp=() zi=() up=() ui=()
+rm -f "$WORK/times"
 for run in $(seq "$RUNS"); do
-    sync
-    rm -f "$WORK/zalpak.zip" "$WORK/infozip.zip"
-    t0=$(now); "$BENCH" pack 0 "$WORK/zalpak.zip" "$INPUT" >/dev/null; t1=$(now)
-    (cd "$INPUT" && zip -1 -r -q "$WORK/infozip.zip" .); t2=$(now)
-    zp+=("$(elapsed "$t0" "$t1")"); zi+=("$(elapsed "$t1" "$t2")")
+    rm -f "$WORK/zalpak.zip" "$WORK/infozip.zip"; sync
+    timed pack-zalpak "$BENCH" pack 0 "$WORK/zalpak.zip" "$INPUT"
+    timed pack-zip sh -c "cd '$INPUT' && exec zip -1 -r -q '$WORK/infozip.zip' ."
 
     rm -rf "$WORK/out-zalpak" "$WORK/out-infozip"; sync
-    t0=$(now); "$BENCH" unpack "$WORK/zalpak.zip" "$WORK/out-zalpak" >/dev/null; t1=$(now)
-    unzip -q "$WORK/infozip.zip" -d "$WORK/out-infozip"; t2=$(now)
-    up+=("$(elapsed "$t0" "$t1")"); ui+=("$(elapsed "$t1" "$t2")")
-    echo "run $run: pack zalpak ${zp[-1]} s, zip ${zi[-1]} s; unpack zalpak ${up[-1]} s, unzip ${ui[-1]} s"
+    timed unpack-zalpak "$BENCH" unpack "$WORK/zalpak.zip" "$WORK/out-zalpak"
+    timed unpack-unzip unzip -q "$WORK/infozip.zip" -d "$WORK/out-infozip"
+    rm -rf "$WORK/out-zalpak" "$WORK/out-infozip"; sync
+    timed unpack-zalpak-nosync env LD_PRELOAD="$NOSYNC" "$BENCH" unpack "$WORK/zalpak.zip" "$WORK/out-zalpak"
+    timed unpack-unzip-sync sh -c "unzip -q '$WORK/infozip.zip' -d '$WORK/out-infozip' && sync"
+    tail -6 "$WORK/times" | tr '\n' ' ' | sed 's/^/run '"$run"': /'; echo
 done
 diff -rq "$INPUT" "$WORK/out-zalpak" >/dev/null || { echo "unpacked tree differs from the input" >&2; exit 1; }
+rm -rf "$WORK/out-zalpak" "$WORK/out-infozip"
 
-sz=$(stat -c %s "$WORK/zalpak.zip"); si=$(stat -c %s "$WORK/infozip.zip")
-bp=$(best "${zp[@]}"); bi=$(best "${zi[@]}"); bu=$(best "${up[@]}"); bui=$(best "${ui[@]}")
-python3 - "$bp" "$bi" "$bu" "$bui" "$sz" "$si" <<'PY'
-import sys
-bp, bi, bu, bui = map(float, sys.argv[1:5]); sz, si = map(int, sys.argv[5:7])
-print(f"best pack:   zalpak {bp:.3f} s, zip -1 {bi:.3f} s, ratio {bp / bi:.3f}")
-print(f"best unpack: zalpak {bu:.3f} s, unzip  {bui:.3f} s, ratio {bu / bui:.3f}")
-print(f"size: zalpak {sz} bytes, zip -1 {si} bytes, {100.0 * (sz - si) / si:+.2f} %")
+python3 - "$WORK/times" "$(stat -c %s "$WORK/zalpak.zip")" "$(stat -c %s "$WORK/infozip.zip")" <<'PY'
+import statistics, sys
+rows = {}
+for line in open(sys.argv[1]):
+    label, wall, cpu = line.split()
+    rows.setdefault(label, []).append((float(wall), float(cpu)))
+sz, si = int(sys.argv[2]), int(sys.argv[3])
+med = lambda xs: statistics.median(xs)
+wall = {k: [w for w, _ in v] for k, v in rows.items()}
+def ratio(a, b):
+    per_run = [x / y for x, y in zip(wall[a], wall[b])]
+    return med(per_run), min(per_run), max(per_run)
+for k, v in rows.items():
+    print(f"{k:22s} wall median {med([w for w, _ in v]):6.3f} s (min {min(w for w, _ in v):.3f}, max {max(w for w, _ in v):.3f}),"
+          f" CPU/wall median {med([c / w for w, c in v]):.2f}")
+print("pack   zalpak / zip -1 : median %.3f (min %.3f, max %.3f)  goal <= 0.30" % ratio("pack-zalpak", "pack-zip"))
+print("unpack zalpak / unzip  : median %.3f (min %.3f, max %.3f)  goal <= 0.40" % ratio("unpack-zalpak", "unpack-unzip"))
+print("syncs: zalpak synced / without syncs: median %.3f; unzip+sync / unzip: median %.3f"
+      % (ratio("unpack-zalpak", "unpack-zalpak-nosync")[0], ratio("unpack-unzip-sync", "unpack-unzip")[0]))
+print(f"size: zalpak {sz} bytes, zip -1 {si} bytes, {100.0 * (sz - si) / si:+.2f} %  goal <= +5 %")
 PY

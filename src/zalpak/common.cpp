@@ -1,10 +1,16 @@
 #include "common.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
 
 namespace zalpak {
 
@@ -67,34 +73,6 @@ void FileProgress::finish()
         set(100);
 }
 
-namespace {
-locale_t utf8Locale()
-{
-    static const locale_t locale = [] {
-        for (const char *name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-            if (locale_t l = newlocale(LC_ALL_MASK, name, nullptr))
-                return l;
-        }
-        return locale_t(nullptr);
-    }();
-    return locale;
-}
-} // namespace
-
-Utf8LocaleScope::Utf8LocaleScope()
-{
-    locale_t utf8 = utf8Locale();
-    if (!utf8)
-        throw Failure("no UTF-8 locale available");
-    m_previous = uselocale(utf8);
-}
-
-Utf8LocaleScope::~Utf8LocaleScope()
-{
-    if (m_previous)
-        uselocale(m_previous);
-}
-
 mode_t currentUmask()
 {
     std::ifstream status("/proc/self/status");
@@ -113,6 +91,42 @@ std::string joinPath(const std::string &folder, const std::string &name)
     if (folder.back() == '/')
         return folder + name;
     return folder + '/' + name;
+}
+
+void syncFolder(const std::string &folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        failErrno("cannot open folder " + folder);
+    const int rc = fsync(fd);
+    const int error = errno;
+    close(fd);
+    if (rc != 0) {
+        errno = error;
+        failErrno("cannot write folder " + folder);
+    }
+}
+
+std::string folderOf(const std::string &path)
+{
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : p.substr(0, slash);
+}
+
+unsigned coreCount()
+{
+    // Past a dozen or so threads the archive writer and the disk set the pace,
+    // and every thread holds its pieces in memory.
+    constexpr unsigned kMostThreads = 16;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return std::min(kMostThreads, static_cast<unsigned>(CPU_COUNT(&set)));
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
 }
 
 } // namespace zalpak

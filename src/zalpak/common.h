@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <locale.h>
 #include <stdexcept>
 #include <string>
 
@@ -47,26 +46,18 @@ private:
     int m_shown = -1;
 };
 
-// libarchive converts entry names between the archive's code page and the
-// locale's charset, which must be UTF-8 for our names to come through. This
-// switches only the calling thread to a UTF-8 locale for the duration of a call.
-class Utf8LocaleScope {
-public:
-    Utf8LocaleScope();
-    ~Utf8LocaleScope();
-    Utf8LocaleScope(const Utf8LocaleScope &) = delete;
-    Utf8LocaleScope &operator=(const Utf8LocaleScope &) = delete;
-
-private:
-    locale_t m_previous = nullptr;
-};
-
 // The process umask, read without changing it.
 mode_t currentUmask();
 
 std::string joinPath(const std::string &folder, const std::string &name);
 
-// The charset of entry names that carry no UTF-8 flag.
-inline constexpr const char *kNameCharset = "CP852";
+// Makes the entries of a folder durable (fsync of the folder). Throws Failure.
+void syncFolder(const std::string &folder);
+
+// The folder part of a path: "." for a bare name, "/" for a name at the root.
+std::string folderOf(const std::string &path);
+
+// Threads worth running: one per core the process may use, at most 16.
+unsigned coreCount();
 
 } // namespace zalpak

@@ -1,157 +1,27 @@
 #include "pack.h"
 
-#include <archive.h>
-#include <archive_entry.h>
+#include "collect.h"
+#include "deflate.h"
+#include "workpool.h"
+#include "zipcrypto.h"
+#include "zipwriter.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace zalpak {
 
 namespace {
 
-struct Item {
-    std::string path;   // on disk
-    std::string name;   // inside the archive, '/'-separated
-};
-
-// The archive being replaced must not be packed into itself.
-struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool valid = false;
-    bool matches(const struct stat &st) const { return valid && st.st_dev == dev && st.st_ino == ino; }
-};
-
-class Collector {
-public:
-    explicit Collector(FileId skip) : m_skip(skip) {}
-
-    void addFolder(const std::string &folder, const std::string &prefix)
-    {
-        std::vector<std::string> names;
-        {
-            DIR *dir = opendir(folder.c_str());
-            if (!dir)
-                failErrno("cannot open folder " + folder);
-            std::unique_ptr<DIR, int (*)(DIR *)> guard(dir, closedir);
-            errno = 0;
-            while (dirent *e = readdir(dir)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..")
-                    names.push_back(n);
-            }
-            if (errno)
-                failErrno("cannot read folder " + folder);
-        }
-        std::sort(names.begin(), names.end());
-        for (const std::string &n : names) {
-            const std::string path = joinPath(folder, n);
-            const std::string name = prefix.empty() ? n : prefix + '/' + n;
-            struct stat st;
-            if (lstat(path.c_str(), &st) != 0)
-                failErrno("cannot read " + path);
-            if (S_ISDIR(st.st_mode)) {
-                addFolder(path, name);
-                continue;
-            }
-            // A link is packed as the file it points to; links to folders are not
-            // followed (they could loop) and dangling links hold no data.
-            if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0)
-                continue;
-            if (S_ISREG(st.st_mode) && !m_skip.matches(st))
-                m_items.push_back({path, name});
-        }
-    }
-
-    void addListed(const std::string &mask)
-    {
-        if (mask.find_first_of("*?[") != std::string::npos) {
-            glob_t found{};
-            const int rc = glob(mask.c_str(), 0, nullptr, &found);
-            std::vector<std::string> paths(found.gl_pathv, found.gl_pathv + found.gl_pathc);
-            globfree(&found);
-            if (rc != 0 || paths.empty())
-                throw Failure("nothing matches " + mask);
-            for (const std::string &p : paths)
-                addListedPath(p);
-        } else {
-            addListedPath(mask);
-        }
-    }
-
-    std::vector<Item> take() { return std::move(m_items); }
-
-private:
-    void addListedPath(const std::string &path)
-    {
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0)
-            failErrno("cannot read " + path);
-        const std::string name = nameFromWorkingFolder(path);
-        if (name.empty())
-            throw Failure("nothing to name the entry for " + path);
-        if (S_ISDIR(st.st_mode))
-            addFolder(path, name);
-        else if (S_ISREG(st.st_mode))
-            m_items.push_back({path, name});
-        else
-            throw Failure("not a file: " + path);
-    }
-
-    // Listed files are named relative to the working folder. Files outside it
-    // keep their absolute path without the leading slash, so no name ever
-    // climbs out of the folder it is unpacked into.
-    static std::string nameFromWorkingFolder(const std::string &path)
-    {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        const fs::path cwd = fs::current_path(ec);
-        const fs::path absolute = (fs::path(path).is_absolute() ? fs::path(path) : cwd / path).lexically_normal();
-        fs::path relative;
-        if (!ec) {
-            const fs::path r = absolute.lexically_relative(cwd);
-            if (!r.empty() && *r.begin() != "..")
-                relative = r;
-        }
-        if (relative.empty())
-            relative = absolute.relative_path();
-        std::string name = relative.generic_string();
-        while (!name.empty() && name.back() == '/')
-            name.pop_back();
-        return name == "." ? std::string() : name;
-    }
-
-    FileId m_skip;
-    std::vector<Item> m_items;
-};
-
-struct ArchiveWriter {
-    archive *a = archive_write_new();
-    ~ArchiveWriter() { archive_write_free(a); }
-    [[noreturn]] void fail(const std::string &what) const
-    {
-        const char *detail = archive_error_string(a);
-        throw Failure(what + (detail ? std::string(": ") + detail : std::string()));
-    }
-    void check(int rc, const std::string &what) const
-    {
-        if (rc != ARCHIVE_OK)
-            fail(what);
-    }
-};
-
-struct EntryGuard {
-    archive_entry *e = archive_entry_new();
-    ~EntryGuard() { archive_entry_free(e); }
-};
+// Files are deflated in pieces of this size, each on whichever core is free.
+constexpr size_t kPieceSize = 1024 * 1024;
 
 struct FdGuard {
     int fd = -1;
@@ -173,71 +43,213 @@ struct TempFile {
     }
 };
 
-void configure(ArchiveWriter &w, const PackRequest &request)
+struct Piece {
+    size_t item;
+    std::uint64_t offset;
+    size_t length;
+    bool first;
+    bool last;
+};
+
+struct PieceResult {
+    std::vector<unsigned char> data;
+    size_t skip = 0;            // bytes before the payload in data
+    std::uint32_t crc = 0;      // of this piece's input
+    bool stored = false;        // the entry is stored, not deflated
+    std::uint32_t fileCrc = 0;  // of the whole file, on an encrypted entry's first piece
+};
+
+void readAt(int fd, unsigned char *into, size_t length, std::uint64_t offset, const std::string &path)
 {
-    w.check(archive_write_set_format_zip(w.a), "zip format");
-    switch (request.level) {
-    case 2:
-        w.check(archive_write_set_format_option(w.a, "zip", "compression", "store"), "compression");
-        break;
-    default: {
-        const char *strength = request.level == 0 ? "1" : request.level == 1 ? "9" : "6";
-        w.check(archive_write_set_format_option(w.a, "zip", "compression", "deflate"), "compression");
-        w.check(archive_write_set_format_option(w.a, "zip", "compression-level", strength), "compression level");
-    }
-    }
-    w.check(archive_write_set_format_option(w.a, "zip", "hdrcharset", kNameCharset), "name charset");
-    if (!request.password.empty()) {
-        w.check(archive_write_set_format_option(w.a, "zip", "encryption", "zipcrypt"), "encryption");
-        w.check(archive_write_set_passphrase(w.a, request.password.c_str()), "password");
-    }
-    w.check(archive_write_set_bytes_per_block(w.a, 256 * 1024), "block size");
-    w.check(archive_write_set_bytes_in_last_block(w.a, 1), "block size");
-}
-
-void writeItem(ArchiveWriter &w, const Item &item, std::vector<char> &buffer, FileProgress &progress)
-{
-    FdGuard in;
-    in.fd = open(item.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in.fd < 0)
-        failErrno("cannot open " + item.path);
-    struct stat st;
-    if (fstat(in.fd, &st) != 0)
-        failErrno("cannot read " + item.path);
-    if (!S_ISREG(st.st_mode))
-        throw Failure("not a file: " + item.path);
-    posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-
-    EntryGuard entry;
-    archive_entry_set_pathname(entry.e, item.name.c_str());
-    archive_entry_set_filetype(entry.e, AE_IFREG);
-    archive_entry_set_perm(entry.e, st.st_mode & 0777);
-    archive_entry_set_size(entry.e, st.st_size);
-    archive_entry_set_mtime(entry.e, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    // A warning here means the name could not be written in the archive's code
-    // page; such an entry would unpack under a different name, so it fails.
-    w.check(archive_write_header(w.a, entry.e), "cannot add " + item.name);
-
-    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-    progress.start(size);
-    std::uint64_t done = 0;
-    while (done < size) {
-        const size_t want = static_cast<size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
-        const ssize_t got = read(in.fd, buffer.data(), want);
+    while (length > 0) {
+        const ssize_t got = pread(fd, into, length, static_cast<off_t>(offset));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            failErrno("cannot read " + item.path);
+            failErrno("cannot read " + path);
         }
         if (got == 0)
-            throw Failure("file shrank while packing: " + item.path);
-        if (archive_write_data(w.a, buffer.data(), static_cast<size_t>(got)) != got)
-            w.fail("cannot write " + item.name);
-        done += static_cast<std::uint64_t>(got);
-        progress.advance(done);
+            throw Failure("file shrank while packing: " + path);
+        into += got;
+        length -= static_cast<size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
     }
-    progress.finish();
-    w.check(archive_write_finish_entry(w.a), "cannot finish " + item.name);
+}
+
+std::optional<Strength> strengthOf(std::int32_t level)
+{
+    switch (level) {
+    case 0:
+        return Strength::Fastest;
+    case 1:
+        return Strength::Maximum;
+    case 2:
+        return std::nullopt;   // stored
+    default:
+        return Strength::Normal;
+    }
+}
+
+class Packer {
+public:
+    Packer(const std::vector<Item> &items, const PackRequest &request)
+        : m_items(items), m_strength(strengthOf(request.level)), m_encrypted(!request.password.empty()),
+          m_states(items.size())
+    {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const std::uint64_t size = items[i].size;
+            std::uint64_t offset = 0;
+            do {
+                const size_t length = static_cast<size_t>(std::min<std::uint64_t>(kPieceSize, size - offset));
+                m_pieces.push_back({i, offset, length, offset == 0, offset + length == size});
+                offset += length;
+            } while (offset < size);
+        }
+    }
+
+    size_t pieceCount() const { return m_pieces.size(); }
+    const Piece &piece(size_t job) const { return m_pieces[job]; }
+
+    PieceResult run(size_t job, PieceDeflater *deflater)
+    {
+        const Piece &p = m_pieces[job];
+        const Item &item = m_items[p.item];
+        PieceResult r;
+        if (item.size == 0) {
+            r.stored = true;
+            return r;
+        }
+        FdGuard in;
+        in.fd = open(item.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in.fd < 0)
+            failErrno("cannot open " + item.path);
+        const size_t dictionary =
+            m_strength ? static_cast<size_t>(std::min<std::uint64_t>(p.offset, PieceDeflater::kDictionarySize)) : 0;
+        std::vector<unsigned char> input(dictionary + p.length);
+        readAt(in.fd, input.data(), input.size(), p.offset - dictionary, item.path);
+        const unsigned char *data = input.data() + dictionary;
+        r.crc = crc32Update(0, data, p.length);
+
+        bool deflate = false;
+        if (!m_strength) {
+            deflate = false;
+        } else if (item.size <= PieceDeflater::kSampleSize) {
+            // The whole file is its own sample: keep the deflated form only if it is smaller.
+            deflater->piece(nullptr, 0, data, p.length, true, r.data);
+            deflate = r.data.size() < p.length;
+        } else {
+            ItemState &state = m_states[p.item];
+            std::call_once(state.decided, [&] {
+                if (p.first) {
+                    state.deflate = deflater->worthDeflating(data, PieceDeflater::kSampleSize);
+                } else {
+                    std::vector<unsigned char> sample(PieceDeflater::kSampleSize);
+                    readAt(in.fd, sample.data(), sample.size(), 0, item.path);
+                    state.deflate = deflater->worthDeflating(sample.data(), sample.size());
+                }
+            });
+            deflate = state.deflate;
+            if (deflate)
+                deflater->piece(input.data(), dictionary, data, p.length, p.last, r.data);
+        }
+        if (!deflate) {
+            r.data = std::move(input);
+            r.skip = dictionary;
+        }
+        r.stored = !deflate;
+
+        // Encrypted entries need the whole file's CRC before their first byte.
+        if (m_encrypted && p.first) {
+            if (p.last) {
+                r.fileCrc = r.crc;
+            } else {
+                std::vector<unsigned char> block(kPieceSize);
+                std::uint32_t crc = 0;
+                for (std::uint64_t at = 0; at < item.size; at += block.size()) {
+                    const size_t n = static_cast<size_t>(std::min<std::uint64_t>(block.size(), item.size - at));
+                    readAt(in.fd, block.data(), n, at, item.path);
+                    crc = crc32Update(crc, block.data(), n);
+                }
+                r.fileCrc = crc;
+            }
+        }
+        return r;
+    }
+
+    std::optional<Strength> strength() const { return m_strength; }
+
+private:
+    struct ItemState {
+        std::once_flag decided;
+        bool deflate = true;
+    };
+
+    const std::vector<Item> &m_items;
+    std::optional<Strength> m_strength;
+    bool m_encrypted;
+    std::vector<Piece> m_pieces;
+    std::vector<ItemState> m_states;
+};
+
+void writeArchive(const std::string &path, const std::vector<Item> &items, const PackRequest &request,
+                  FileProgress &progress)
+{
+    ZipWriter zip(path);
+    Packer packer(items, request);
+    const unsigned workers = coreCount();
+    std::vector<std::unique_ptr<PieceDeflater>> deflaters(workers);
+    if (packer.strength())
+        for (auto &d : deflaters)
+            d = std::make_unique<PieceDeflater>(*packer.strength());
+    OrderedPool<PieceResult> pool(packer.pieceCount(), workers, 4 * workers + 4,
+                                  [&](size_t job, unsigned worker) { return packer.run(job, deflaters[worker].get()); });
+
+    const bool encrypted = !request.password.empty();
+    std::optional<ZipCrypto> crypto;
+    std::uint32_t crc = 0;
+    std::uint32_t expectedCrc = 0;
+    std::uint64_t done = 0;
+    for (size_t job = 0; job < packer.pieceCount(); ++job) {
+        const Piece &p = packer.piece(job);
+        const Item &item = items[p.item];
+        PieceResult r = pool.take(job);
+        if (p.first) {
+            EntryHeader header;
+            header.name = storedName(item.name);
+            header.deflated = !r.stored;
+            header.level = packer.strength() ? zipLevel(*packer.strength()) : 0;
+            header.encrypted = encrypted;
+            header.size = item.size;
+            header.mode = item.mode;
+            header.modified = item.modified;
+            zip.begin(header);
+            if (encrypted) {
+                crypto.emplace(request.password);
+                unsigned char head[ZipCrypto::kHeaderSize];
+                crypto->makeHeader(r.fileCrc, head);
+                zip.write(head, sizeof head);
+                expectedCrc = r.fileCrc;
+            }
+            progress.start(item.size);
+            crc = 0;
+            done = 0;
+        }
+        unsigned char *data = r.data.data() + r.skip;
+        const size_t length = r.data.size() - r.skip;
+        if (crypto)
+            crypto->encrypt(data, length);
+        zip.write(data, length);
+        crc = crc32Join(crc, r.crc, p.length);
+        done += p.length;
+        progress.advance(done);
+        if (p.last) {
+            if (encrypted && crc != expectedCrc)
+                throw Failure("file changed while packing: " + item.path);
+            zip.end(item.size, crc);
+            progress.finish();
+        }
+    }
+    zip.close();
 }
 
 } // namespace
@@ -270,27 +282,23 @@ void pack(const PackRequest &request, FileProgress &progress)
     const std::vector<Item> items = collector.take();
 
     const fs::path target(request.archive);
-    std::string folder = target.parent_path().string();
-    if (folder.empty())
-        folder = ".";
+    const std::string folder = folderOf(request.archive);
     TempFile temp;
     std::string pattern = joinPath(folder, "." + target.filename().string() + ".XXXXXX");
-    FdGuard out;
-    out.fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (out.fd < 0)
-        failErrno("cannot create the archive in " + folder);
-    temp.path = pattern;
-
     {
-        ArchiveWriter w;
-        configure(w, request);
-        w.check(archive_write_open_fd(w.a, out.fd), "cannot open the archive");
-        std::vector<char> buffer(1024 * 1024);
-        for (const Item &item : items)
-            writeItem(w, item, buffer, progress);
-        w.check(archive_write_close(w.a), "cannot close the archive");
+        FdGuard reserved;
+        reserved.fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (reserved.fd < 0)
+            failErrno("cannot create the archive in " + folder);
+        temp.path = pattern;
     }
 
+    writeArchive(temp.path, items, request, progress);
+
+    FdGuard out;
+    out.fd = open(temp.path.c_str(), O_RDWR | O_CLOEXEC);
+    if (out.fd < 0)
+        failErrno("cannot reopen the archive");
     if (fchmod(out.fd, mode) != 0)
         failErrno("cannot set the archive's permissions");
     // The archive must be on disk before it replaces the previous one.
@@ -303,6 +311,7 @@ void pack(const PackRequest &request, FileProgress &progress)
     if (rename(temp.path.c_str(), request.archive.c_str()) != 0)
         failErrno("cannot replace " + request.archive);
     temp.kept = true;
+    syncFolder(folder);
 }
 
 } // namespace zalpak

@@ -1,302 +1,289 @@
 #include "unpack.h"
 
-#include <archive.h>
-#include <archive_entry.h>
+#include "deflate.h"
+#include "names.h"
+#include "target.h"
+#include "workpool.h"
+#include "zipcrypto.h"
+
+#include <minizip/unzip.h>
+
+#include <isa-l/igzip_lib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <iconv.h>
-
-#include <cctype>
-#include <cerrno>
-#include <unordered_set>
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace zalpak {
 
-std::optional<std::string> safeRelativePath(std::string_view name)
-{
-    std::string path(name);
-    // Archives from old DOS and Windows tools may separate folders with backslashes.
-    for (char &c : path)
-        if (c == '\\')
-            c = '/';
-    if (path.empty() || path.front() == '/')
-        return std::nullopt;
-    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
-        return std::nullopt;
-    std::string clean;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string_view segment(path.data() + start, end - start);
-        if (segment == "..")
-            return std::nullopt;
-        if (!segment.empty() && segment != ".") {
-            if (!clean.empty())
-                clean += '/';
-            clean += segment;
-        }
-        start = end + 1;
-    }
-    return clean;
-}
-
-bool isUtf8(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t more = 0;
-        unsigned int code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + more >= text.size())
-            return false;
-        for (size_t k = 1; k <= more; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF))
-            || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += more + 1;
-    }
-    return true;
-}
-
 namespace {
 
-// Converts names that are not UTF-8 from the OEM code page our archives use.
-class OemNames {
-public:
-    OemNames() : m_cd(iconv_open("UTF-8", kNameCharset))
-    {
-        if (m_cd == reinterpret_cast<iconv_t>(-1))
-            failErrno(std::string("no conversion from ") + kNameCharset);
-    }
-    ~OemNames() { iconv_close(m_cd); }
-    OemNames(const OemNames &) = delete;
-    OemNames &operator=(const OemNames &) = delete;
-
-    // Names flagged UTF-8 arrive as UTF-8; so do unflagged names written as
-    // UTF-8 by tools on UTF-8 systems. Anything else is read as the OEM code page.
-    std::string entryName(std::string_view raw)
-    {
-        if (isUtf8(raw))
-            return std::string(raw);
-        std::string in(raw);
-        std::string out(in.size() * 4, '\0');
-        char *src = in.data();
-        size_t srcLeft = in.size();
-        char *dst = out.data();
-        size_t dstLeft = out.size();
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(m_cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1))
-            failErrno("cannot convert an entry name");
-        out.resize(out.size() - dstLeft);
-        return out;
-    }
-
-private:
-    iconv_t m_cd;
-};
-
-struct ArchiveReader {
-    archive *a = archive_read_new();
-    ~ArchiveReader() { archive_read_free(a); }
-    [[noreturn]] void fail(const std::string &what) const
-    {
-        const char *detail = archive_error_string(a);
-        throw Failure(what + (detail ? std::string(": ") + detail : std::string()));
-    }
-    void check(int rc, const std::string &what) const
-    {
-        if (rc != ARCHIVE_OK)
-            fail(what);
-    }
-};
-
-void openReader(ArchiveReader &r, const UnpackRequest &request)
-{
-    // No name charset is set: libarchive then hands unflagged names over as raw
-    // bytes and entryName() decides how to read them.
-    r.check(archive_read_support_format_zip_seekable(r.a), "zip format");
-    if (!request.password.empty())
-        r.check(archive_read_add_passphrase(r.a, request.password.c_str()), "password");
-    r.check(archive_read_open_filename(r.a, request.archive.c_str(), 256 * 1024), "cannot open " + request.archive);
-}
+// Unpacked files wait under temporary names until this many are written.
+constexpr size_t kBatchFiles = 2000;
+constexpr std::uint64_t kBatchBytes = 256ull * 1024 * 1024;
 
 struct Entry {
-    std::string path;   // relative to the target folder; empty for the folder itself
+    std::string path;   // relative to the target folder
     bool folder = false;
+    bool deflated = false;
+    bool encrypted = false;
+    unsigned char check = 0;   // the decrypted header's last byte must match it
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t dataOffset = 0;
+    mode_t mode = 0644;
+    time_t modified = 0;
 };
 
-// Reads the next header and checks that it may be extracted. False at the end.
-bool nextEntry(ArchiveReader &r, OemNames &names, archive_entry *&e, Entry &out)
+std::string parentOf(const std::string &path)
 {
-    const int rc = archive_read_next_header(r.a, &e);
-    if (rc == ARCHIVE_EOF)
-        return false;
-    // A warning here is mostly a name that could not be converted: it would be
-    // extracted under a wrong name, so it fails like an error.
-    r.check(rc, "cannot read the archive");
-    const char *raw = archive_entry_pathname(e);
-    if (!raw)
-        throw Failure("entry without a name");
-    const std::string converted = names.entryName(raw);
-    const char *name = converted.c_str();
-    if (archive_entry_hardlink(e) || archive_entry_symlink(e))
-        throw Failure(std::string("links are not extracted: ") + name);
-    const mode_t type = archive_entry_filetype(e);
-    if (type != AE_IFREG && type != AE_IFDIR)
-        throw Failure(std::string("not a file or folder: ") + name);
-    const std::optional<std::string> path = safeRelativePath(name);
-    if (!path)
-        throw Failure(std::string("entry outside the target folder: ") + name);
-    if (path->empty() && type != AE_IFDIR)
-        throw Failure(std::string("file without a name: ") + name);
-    out = {*path, type == AE_IFDIR};
-    return true;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
+
+std::string baseOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+time_t fromDos(std::uint32_t dos)
+{
+    std::tm t{};
+    t.tm_year = static_cast<int>((dos >> 25) & 0x7F) + 80;
+    t.tm_mon = static_cast<int>((dos >> 21) & 0x0F) - 1;
+    t.tm_mday = static_cast<int>((dos >> 16) & 0x1F);
+    t.tm_hour = static_cast<int>((dos >> 11) & 0x1F);
+    t.tm_min = static_cast<int>((dos >> 5) & 0x3F);
+    t.tm_sec = static_cast<int>((dos & 0x1F) * 2);
+    t.tm_isdst = -1;
+    return mktime(&t);
+}
+
+// The modification time of the extended timestamp field, when there is one.
+bool timestampOf(const unsigned char *extra, size_t length, time_t &modified)
+{
+    size_t at = 0;
+    while (at + 4 <= length) {
+        const unsigned id = extra[at] | extra[at + 1] << 8;
+        const size_t size = extra[at + 2] | extra[at + 3] << 8;
+        const unsigned char *data = extra + at + 4;
+        if (at + 4 + size > length)
+            return false;
+        if (id == 0x5455 && size >= 5 && (data[0] & 1)) {
+            const std::uint32_t t = data[1] | data[2] << 8 | data[3] << 16 | static_cast<std::uint32_t>(data[4]) << 24;
+            modified = static_cast<std::int32_t>(t);
+            return true;
+        }
+        at += 4 + size;
+    }
+    return false;
+}
+
+struct Reader {
+    unzFile zip = nullptr;
+    ~Reader()
+    {
+        if (zip)
+            unzClose(zip);
+    }
+};
+
+// Reads the central directory and checks every entry before anything is written.
+std::vector<Entry> readEntries(const UnpackRequest &request)
+{
+    Reader r;
+    r.zip = unzOpen64(request.archive.c_str());
+    if (!r.zip)
+        throw Failure("cannot open " + request.archive + " as a ZIP archive");
+    std::vector<Entry> entries;
+    std::vector<char> name(65536);
+    std::vector<unsigned char> extra(65536);
+    int rc = unzGoToFirstFile(r.zip);
+    for (; rc == UNZ_OK; rc = unzGoToNextFile(r.zip)) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(r.zip, &info, name.data(), name.size(), extra.data(), extra.size(), nullptr, 0)
+            != UNZ_OK)
+            throw Failure("damaged central directory");
+        const std::string text = readName(std::string_view(name.data(), info.size_filename), info.flag & kUtf8NameFlag);
+
+        // Unix and macOS tools keep the file type and mode in the high half.
+        const unsigned madeBy = static_cast<unsigned>(info.version >> 8);
+        const mode_t unixMode = (madeBy == 3 || madeBy == 19) ? static_cast<mode_t>(info.external_fa >> 16) : 0;
+        const mode_t type = unixMode & S_IFMT;
+        if (type == S_IFLNK)
+            throw Failure("links are not extracted: " + text);
+        if (type != 0 && type != S_IFREG && type != S_IFDIR)
+            throw Failure("not a file or folder: " + text);
+        Entry e;
+        e.folder = type == S_IFDIR || (info.external_fa & 0x10) || (!text.empty() && (text.back() == '/' || text.back() == '\\'));
+        const std::optional<std::string> path = safeRelativePath(text);
+        if (!path)
+            throw Failure("entry outside the target folder: " + text);
+        if (path->empty() && !e.folder)
+            throw Failure("file without a name: " + text);
+        e.path = *path;
+        if (!e.folder) {
+            if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+                throw Failure("unsupported compression in " + text);
+            if (info.flag & 0x40)
+                throw Failure("unsupported encryption in " + text);
+            e.deflated = info.compression_method == Z_DEFLATED;
+            e.encrypted = info.flag & 1;
+            if (e.encrypted && request.password.empty())
+                throw Failure("no password for " + text);
+            // With sizes after the data the header checks the time, else the CRC.
+            e.check = static_cast<unsigned char>(info.flag & 8 ? (info.dosDate >> 8) & 0xFF : info.crc >> 24);
+            e.crc = static_cast<std::uint32_t>(info.crc);
+            e.compressedSize = info.compressed_size;
+            e.size = info.uncompressed_size;
+            int method = 0;
+            int level = 0;
+            if (unzOpenCurrentFile2(r.zip, &method, &level, 1) != UNZ_OK)
+                throw Failure("damaged entry " + text);
+            e.dataOffset = unzGetCurrentFileZStreamPos64(r.zip);
+            unzCloseCurrentFile(r.zip);
+            e.mode = unixMode & 0777 ? unixMode & 0777 : 0644;
+            if (!timestampOf(extra.data(), info.size_file_extra, e.modified))
+                e.modified = fromDos(static_cast<std::uint32_t>(info.dosDate));
+        }
+        entries.push_back(std::move(e));
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE)
+        throw Failure("damaged central directory");
+    return entries;
+}
+
+struct ArchiveFd {
+    int fd = -1;
+    ~ArchiveFd()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+void readAt(int fd, unsigned char *into, size_t length, std::uint64_t offset)
+{
+    while (length > 0) {
+        const ssize_t got = pread(fd, into, length, static_cast<off_t>(offset));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            failErrno("cannot read the archive");
+        }
+        if (got == 0)
+            throw Failure("the archive ends too early");
+        into += got;
+        length -= static_cast<size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+}
+
+// Buffers and inflate state of one worker.
+struct Workspace {
+    std::vector<unsigned char> in = std::vector<unsigned char>(1024 * 1024);
+    std::vector<unsigned char> out = std::vector<unsigned char>(1024 * 1024);
+    std::unique_ptr<inflate_state> inflater = std::make_unique<inflate_state>();
+};
 
 class Extractor {
 public:
-    Extractor(std::string target, FileProgress &progress)
-        : m_target(std::move(target)), m_progress(progress), m_umask(currentUmask())
+    Extractor(int archive, const TargetFolder &target, const std::string &password, mode_t umask)
+        : m_archive(archive), m_target(target), m_password(password), m_umask(umask)
     {
-        makeFolders(m_target);
     }
 
-    void folder(const Entry &entry)
+    TargetFolder::Written extract(const Entry &e, Workspace &w, std::atomic<std::uint64_t> &written) const
     {
-        if (!entry.path.empty())
-            makeFolders(joinPath(m_target, entry.path));
-    }
+        const int folder = m_target.openFolder(parentOf(e.path));
+        struct Closer {
+            int fd;
+            ~Closer() { close(fd); }
+        } closer{folder};
+        PendingFile file(folder, baseOf(e.path));
 
-    void file(ArchiveReader &r, archive_entry *e, const Entry &entry)
-    {
-        const std::string path = joinPath(m_target, entry.path);
-        const size_t slash = path.rfind('/');
-        const std::string parent = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-        if (slash != std::string::npos)
-            makeFolders(parent);
-
-        std::string tempName = joinPath(parent, ".zalpak.XXXXXX");
-        const int fd = mkostemp(tempName.data(), O_CLOEXEC);
-        if (fd < 0)
-            failErrno("cannot create a file in " + parent);
-        Temp temp{tempName, fd};
-
-        const std::uint64_t size = archive_entry_size_is_set(e) ? static_cast<std::uint64_t>(archive_entry_size(e)) : 0;
-        m_progress.start(size);
-        std::uint64_t written = 0;
-        for (;;) {
-            const void *block = nullptr;
-            size_t length = 0;
-            la_int64_t offset = 0;
-            const int rc = archive_read_data_block(r.a, &block, &length, &offset);
-            if (rc == ARCHIVE_EOF)
-                break;
-            // Wrong password, bad CRC and damaged data all end here.
-            r.check(rc, "cannot extract " + entry.path);
-            writeAll(temp.fd, static_cast<const char *>(block), length, static_cast<off_t>(offset), path);
-            written = static_cast<std::uint64_t>(offset) + length;
-            m_progress.advance(written);
+        std::uint64_t offset = e.dataOffset;
+        std::uint64_t remaining = e.compressedSize;
+        std::optional<ZipCrypto> crypto;
+        if (e.encrypted) {
+            if (remaining < ZipCrypto::kHeaderSize)
+                throw Failure("damaged entry " + e.path);
+            unsigned char header[ZipCrypto::kHeaderSize];
+            readAt(m_archive, header, sizeof header, offset);
+            crypto.emplace(m_password);
+            if (!crypto->acceptHeader(header, e.check))
+                throw Failure("wrong password for " + e.path);
+            offset += sizeof header;
+            remaining -= sizeof header;
         }
-        if (static_cast<off_t>(written) < static_cast<off_t>(size) && ftruncate(temp.fd, static_cast<off_t>(size)) != 0)
-            failErrno("cannot write " + path);
-        m_progress.finish();
+        auto readInput = [&]() -> size_t {
+            const size_t n = static_cast<size_t>(std::min<std::uint64_t>(w.in.size(), remaining));
+            readAt(m_archive, w.in.data(), n, offset);
+            if (crypto)
+                crypto->decrypt(w.in.data(), n);
+            offset += n;
+            remaining -= n;
+            return n;
+        };
 
-        mode_t mode = archive_entry_perm(e) & 0777;
-        if (mode == 0)
-            mode = 0644;
-        if (fchmod(temp.fd, mode & ~m_umask) != 0)
-            failErrno("cannot set permissions of " + path);
-        if (archive_entry_mtime_is_set(e)) {
-            const timespec times[2] = {{0, UTIME_OMIT}, {archive_entry_mtime(e), archive_entry_mtime_nsec(e)}};
-            futimens(temp.fd, times);
+        std::uint32_t crc = 0;
+        std::uint64_t total = 0;
+        auto output = [&](const unsigned char *data, size_t n) {
+            total += n;
+            if (total > e.size)
+                throw Failure("damaged entry " + e.path);
+            crc = crc32Update(crc, data, n);
+            file.write(data, n);
+            written.store(total, std::memory_order_relaxed);
+        };
+
+        if (!e.deflated) {
+            while (remaining > 0) {
+                const size_t n = readInput();
+                output(w.in.data(), n);
+            }
+        } else {
+            inflate_state &s = *w.inflater;
+            isal_inflate_init(&s);
+            for (;;) {
+                if (s.avail_in == 0 && remaining > 0) {
+                    s.avail_in = static_cast<uint32_t>(readInput());
+                    s.next_in = w.in.data();
+                }
+                s.next_out = w.out.data();
+                s.avail_out = static_cast<uint32_t>(w.out.size());
+                if (isal_inflate(&s) < 0)
+                    throw Failure("damaged entry " + e.path);
+                const size_t produced = w.out.size() - s.avail_out;
+                if (produced)
+                    output(w.out.data(), produced);
+                if (s.block_state == ISAL_BLOCK_FINISH)
+                    break;
+                if (produced == 0 && s.avail_in == 0 && remaining == 0)
+                    throw Failure("damaged entry " + e.path);
+            }
         }
-        const int closing = temp.fd;
-        temp.fd = -1;
-        if (close(closing) != 0)
-            failErrno("cannot write " + path);
-        // Renaming replaces an existing file even when it is read-only.
-        if (rename(temp.path.c_str(), path.c_str()) != 0)
-            failErrno("cannot replace " + path);
-        temp.path.clear();
+        if (total != e.size || crc != e.crc)
+            throw Failure("damaged entry " + e.path);
+        return TargetFolder::Written(&m_target, parentOf(e.path), file.finish(e.mode & ~m_umask, e.modified),
+                                     baseOf(e.path));
     }
 
 private:
-    struct Temp {
-        std::string path;
-        int fd;
-        ~Temp()
-        {
-            if (fd >= 0)
-                close(fd);
-            if (!path.empty())
-                unlink(path.c_str());
-        }
-    };
-
-    static void writeAll(int fd, const char *data, size_t length, off_t offset, const std::string &path)
-    {
-        while (length > 0) {
-            const ssize_t n = pwrite(fd, data, length, offset);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                failErrno("cannot write " + path);
-            }
-            data += n;
-            length -= static_cast<size_t>(n);
-            offset += n;
-        }
-    }
-
-    void makeFolders(const std::string &path)
-    {
-        if (path.empty() || m_madeFolders.count(path))
-            return;
-        const size_t slash = path.rfind('/');
-        if (slash != std::string::npos && slash > 0)
-            makeFolders(path.substr(0, slash));
-        if (mkdir(path.c_str(), 0777) != 0) {
-            const int error = errno;
-            struct stat st;
-            if (error != EEXIST || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-                errno = error;
-                failErrno("cannot create folder " + path);
-            }
-        }
-        m_madeFolders.insert(path);
-    }
-
-    std::string m_target;
-    FileProgress &m_progress;
+    int m_archive;
+    const TargetFolder &m_target;
+    const std::string &m_password;
     mode_t m_umask;
-    std::unordered_set<std::string> m_madeFolders;
 };
 
 } // namespace
@@ -308,29 +295,65 @@ void unpack(const UnpackRequest &request, FileProgress &progress)
     if (request.targetFolder.empty())
         throw Failure("no target folder");
 
-    OemNames names;
-    // First pass over the headers only: one unsafe entry refuses the whole
-    // archive before anything is written.
+    // Everything is checked before anything is written: one unsafe entry
+    // refuses the whole archive.
+    std::vector<Entry> entries = readEntries(request);
+    std::set<std::string> folders{std::string()};
+    for (const Entry &e : entries) {
+        for (std::string f = e.folder ? e.path : parentOf(e.path); !f.empty(); f = parentOf(f))
+            if (!folders.insert(f).second)
+                break;
+    }
+    for (const std::string &f : folders)
+        TargetFolder::checkWay(request.targetFolder, f);
+
+    // A name that comes twice ends with the later entry's content.
+    std::unordered_map<std::string, size_t> lastOf;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].folder)
+            lastOf[entries[i].path] = i;
+    std::vector<const Entry *> files;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].folder && lastOf[entries[i].path] == i)
+            files.push_back(&entries[i]);
+
+    ArchiveFd archive;
+    archive.fd = open(request.archive.c_str(), O_RDONLY | O_CLOEXEC);
+    if (archive.fd < 0)
+        failErrno("cannot open " + request.archive);
+    TargetFolder target(request.targetFolder);
+    for (const std::string &f : folders)
+        close(target.openFolder(f));
+
+    const Extractor extractor(archive.fd, target, request.password, currentUmask());
+    const unsigned workers = coreCount();
+    std::vector<Workspace> workspaces(workers);
+    std::vector<std::atomic<std::uint64_t>> written(files.size());
+    // Files are synced and renamed in batches; a failure removes the files of
+    // the batch in progress, files of earlier batches stay in place.
+    std::vector<TargetFolder::Written> batch;
+    std::uint64_t batchBytes = 0;
     {
-        ArchiveReader r;
-        openReader(r, request);
-        archive_entry *e = nullptr;
-        Entry entry;
-        while (nextEntry(r, names, e, entry)) {
+        OrderedPool<TargetFolder::Written> pool(files.size(), workers, 8 * workers + 8, [&](size_t job, unsigned worker) {
+            return extractor.extract(*files[job], workspaces[worker], written[job]);
+        });
+        for (size_t i = 0; i < files.size(); ++i) {
+            progress.start(files[i]->size);
+            batch.push_back(pool.take(i, [&] { progress.advance(written[i].load(std::memory_order_relaxed)); }));
+            batchBytes += files[i]->size;
+            progress.finish();
+            if (batch.size() >= kBatchFiles || batchBytes >= kBatchBytes) {
+                target.commit(batch);
+                batchBytes = 0;
+            }
         }
     }
-
-    ArchiveReader r;
-    openReader(r, request);
-    Extractor extractor(request.targetFolder, progress);
-    archive_entry *e = nullptr;
-    Entry entry;
-    while (nextEntry(r, names, e, entry)) {
-        if (entry.folder)
-            extractor.folder(entry);
-        else
-            extractor.file(r, e, entry);
-    }
+    target.commit(batch);
+    // The new names are durable only once their folders are synced too.
+    for (const std::string &f : folders)
+        target.syncFolder(f);
+    if (target.createdRoot())
+        syncFolder(folderOf(request.targetFolder));
 }
 
 } // namespace zalpak

@@ -54,7 +54,6 @@ int16_t KompreseZip(int32_t level, const unsigned char *archive, const ZalpakFil
             for (int32_t i = 0; i < files->count; ++i)
                 request.files->push_back(fromShortString(files->items ? files->items[i] : nullptr));
         }
-        Utf8LocaleScope utf8;
         pack(request, progress);
         result = kSuccess;
     } catch (const std::exception &e) {
@@ -80,7 +79,6 @@ int16_t DekompreseZip(const unsigned char *archive, const unsigned char *targetF
         request.archive = fromShortString(archive);
         request.targetFolder = fromShortString(targetFolder);
         request.password = fromShortString(password);
-        Utf8LocaleScope utf8;
         unpack(request, progress);
         result = kSuccess;
     } catch (const std::exception &e) {

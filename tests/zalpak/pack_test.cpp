@@ -42,6 +42,7 @@ TEST_F(PackTest, FolderWithSubfolderPassesOtherToolsAndRoundTrips)
 
 TEST_F(PackTest, LevelCodeChoosesCompression)
 {
+    // first.db compresses well; a ten-byte file would only grow, so it is stored at every level.
     struct Case {
         int32_t level;
         int method;
@@ -52,7 +53,7 @@ TEST_F(PackTest, LevelCodeChoosesCompression)
         const fs::path archive = m_dir / ("level" + std::to_string(c.level) + ".zip");
         ASSERT_EQ(pack(c.level, archive, m_data.string()), kOk);
         for (const EntryInfo &e : listEntries(archive))
-            EXPECT_EQ(e.method, c.method) << e.name;
+            EXPECT_EQ(e.method, e.name == "first.db" ? c.method : 0) << e.name;
         EXPECT_EQ(run("unzip -t " + quoted(archive.string())).exitCode, 0);
     }
 }

@@ -28,7 +28,10 @@ Runs splitRuns(const std::vector<int> &positions)
     return runs;
 }
 
-void expectRunPerFile(const std::vector<int> &positions, size_t files)
+// Packing moves the gauge piece by piece of the file being written; unpacking
+// shows what a worker thread has written whenever the caller's thread looks,
+// so a fast disk may show a file only at 0 and 100.
+void expectRunPerFile(const std::vector<int> &positions, size_t files, bool stepsInside)
 {
     const Runs runs = splitRuns(positions);
     EXPECT_EQ(runs.last, 0);
@@ -40,7 +43,9 @@ void expectRunPerFile(const std::vector<int> &positions, size_t files)
         EXPECT_TRUE(std::is_sorted(run.begin(), run.end()));
         sawIntermediate = sawIntermediate || run.size() > 2;
     }
-    EXPECT_TRUE(sawIntermediate) << "the large file should move the gauge between 0 and 100";
+    if (stepsInside) {
+        EXPECT_TRUE(sawIntermediate) << "the large file should move the gauge between 0 and 100";
+    }
 }
 
 class ProgressTest : public ZalpakTest {
@@ -66,14 +71,14 @@ TEST_F(ProgressTest, GaugeRunsFromZeroToHundredPerFile)
     ASSERT_EQ(pack(0, archive, m_data.string(), "", nullptr, packing.gauge()), kOk);
     {
         SCOPED_TRACE("packing");
-        expectRunPerFile(packing.positions, 3);
+        expectRunPerFile(packing.positions, 3, true);
     }
 
     GaugeRecorder unpacking;
     ASSERT_EQ(unpack(archive, m_dir / "out", "", unpacking.gauge()), kOk);
     {
         SCOPED_TRACE("unpacking");
-        expectRunPerFile(unpacking.positions, 3);
+        expectRunPerFile(unpacking.positions, 3, false);
     }
 }
 
@@ -95,7 +100,7 @@ TEST_F(ProgressTest, LaterCallsWithoutGaugeUseTheRememberedOne)
     }
     gauge.positions.clear();
     ASSERT_EQ(unpack(archive, m_dir / "out"), kOk);
-    expectRunPerFile(gauge.positions, 3);
+    expectRunPerFile(gauge.positions, 3, false);
 }
 
 } // namespace

@@ -202,5 +202,59 @@ with zipfile.ZipFile(archive, 'w') as z:
     EXPECT_TRUE(m_messages.empty());
 }
 
+// A link already in the target is never written through: a folder that is
+// a link refuses the archive before anything is written, and a file that is
+// a link is replaced by the unpacked file while its target stays untouched.
+TEST_F(UnpackTest, LinksInTargetAreNotFollowed)
+{
+    const fs::path archive = m_dir / "plain.zip";
+    zipSource(archive, "");
+    const fs::path outside = m_dir / "outside";
+    struct Case {
+        const char *what;
+        fs::path link;   // inside the target, pointing to outside
+    };
+    const Case folders[] = {
+        {"top folder", "sklady"},
+        {"nested folder", "sklady/ProdVyr"},
+    };
+    for (const Case &c : folders) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_target);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        fs::create_directories((m_target / c.link).parent_path());
+        fs::create_directory_symlink(outside, m_target / c.link);
+
+        EXPECT_EQ(unpack(archive, m_target), kFailed);
+        EXPECT_TRUE(filesBelow(outside).empty());
+        EXPECT_FALSE(fs::exists(m_target / "setup.ini")) << "nothing is unpacked once a link is found";
+    }
+
+    fs::remove_all(m_target);
+    fs::remove_all(outside);
+    writeFile(outside / "victim.ini", "keep me");
+    fs::create_directories(m_target);
+    fs::create_symlink(outside / "victim.ini", m_target / "setup.ini");
+    ASSERT_EQ(unpack(archive, m_target), kOk);
+    EXPECT_FALSE(fs::is_symlink(m_target / "setup.ini"));
+    EXPECT_EQ(readFile(m_target / "setup.ini"), "[a]\r\n");
+    EXPECT_EQ(readFile(outside / "victim.ini"), "keep me");
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(UnpackTest, NoTemporaryFilesRemainAfterSuccess)
+{
+    const fs::path archive = m_dir / "plain.zip";
+    zipSource(archive, "");
+    ASSERT_EQ(unpack(archive, m_target), kOk);
+    std::vector<std::string> all;
+    for (const auto &e : fs::recursive_directory_iterator(m_target))
+        all.push_back(fs::relative(e.path(), m_target).generic_string());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"setup.ini", "sklady", "sklady/ProdVyr", "sklady/ProdVyr/prijem.db",
+                                             "sklady/hlavni.db"}));
+}
+
 } // namespace
 } // namespace zalpak_test
