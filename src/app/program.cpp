@@ -98,6 +98,7 @@ bool Program::start()
 
 void Program::createDataModule()
 {
+    for (const ScreenRegistry::StartupStep &step : m_screens.startupSteps()) step(m_folder, *m_prompter);
     m_dm = std::make_unique<TDM>(m_folder, *m_prompter, *m_clock);
     // Any error here is shown; the remaining steps are skipped and the start goes on.
     try {
