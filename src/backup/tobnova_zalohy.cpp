@@ -55,7 +55,8 @@ QListWidget *makeList(QWidget *parent, const char *name)
     list->setResizeMode(QListView::Adjust);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(true);
-    list->setMinimumSize(480, 130);
+    list->setMinimumWidth(480);
+    list->setFixedHeight(120);
     list->viewport()->setCursor(Qt::PointingHandCursor);
     // The selection stays visible when the list loses the focus.
     QPalette pal = list->palette();
@@ -103,6 +104,11 @@ Tobnova_zalohy::Tobnova_zalohy(AppContext &ctx, BackupModule &module, QWidget *p
     auto *dtLabel = named(new QLabel(QStringLiteral("Záložní da&tové soubory"), group), "Label3");
     dtLabel->setBuddy(ZalDT);
     Label5 = named(new QLabel(notSelectedText(), group), "Label5");
+    // Room for "Záloha:" and the caption, so the dialog keeps its size.
+    for (QLabel *l : {Label4, Label5}) {
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setFixedHeight(2 * l->fontMetrics().height() + 4);
+    }
     grid->addWidget(dbLabel, 2, 0, 1, 2);
     grid->addWidget(ZalDB, 3, 0, 1, 2);
     grid->addWidget(Label4, 4, 0, 1, 2);
@@ -127,6 +133,7 @@ Tobnova_zalohy::Tobnova_zalohy(AppContext &ctx, BackupModule &module, QWidget *p
     Gauge1 = named(new QProgressBar(this), "Gauge1");
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
+    Gauge1->setTextVisible(false);
     Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
     progressRow->addWidget(Gauge1, 1);
     layout->addLayout(progressRow);

@@ -110,6 +110,7 @@ Tzalohovani_skladu::Tzalohovani_skladu(AppContext &ctx, BackupModule &module, in
     Gauge1 = named(new QProgressBar(this), "Gauge1");
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
+    Gauge1->setTextVisible(false);
     Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
     progressRow->addWidget(Gauge1, 1);
     layout->addLayout(progressRow);
