@@ -9,6 +9,39 @@ Currency Currency::fromDouble(double value)
     return fromRaw(static_cast<std::int64_t>(std::llround(value * 10000.0)));
 }
 
+std::optional<Currency> Currency::fromDoubleChecked(double value)
+{
+    if (!std::isfinite(value)) return std::nullopt;
+    const double scaled = std::round(value * 10000.0);
+    // 2^63 is exactly representable; every double below it converts safely.
+    if (scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0) return std::nullopt;
+    return fromRaw(static_cast<std::int64_t>(scaled));
+}
+
+std::optional<Currency> checkedAdd(Currency a, Currency b)
+{
+    std::int64_t r = 0;
+    if (__builtin_add_overflow(a.raw(), b.raw(), &r)) return std::nullopt;
+    return Currency::fromRaw(r);
+}
+
+std::optional<Currency> checkedSub(Currency a, Currency b)
+{
+    std::int64_t r = 0;
+    if (__builtin_sub_overflow(a.raw(), b.raw(), &r)) return std::nullopt;
+    return Currency::fromRaw(r);
+}
+
+std::optional<Currency> checkedMul(Currency a, Currency b)
+{
+    const __int128 product = static_cast<__int128>(a.raw()) * b.raw();
+    const __int128 mag = product < 0 ? -product : product;
+    const __int128 scaled = (mag + 5000) / 10000;
+    const __int128 r = product < 0 ? -scaled : scaled;
+    if (r > INT64_MAX || r < INT64_MIN) return std::nullopt;
+    return Currency::fromRaw(static_cast<std::int64_t>(r));
+}
+
 bool Currency::fromText(const QString &text, Currency *out)
 {
     QString t = text.trimmed();

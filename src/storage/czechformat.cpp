@@ -76,3 +76,85 @@ bool parseFloat(const QString &text, double *out)
 }
 
 } // namespace merkant::cz
+
+namespace merkant {
+
+namespace {
+
+bool isGroupSpace(QChar c)
+{
+    return c == QChar(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+bool allDigits(QStringView s)
+{
+    for (QChar c : s)
+        if (c < QChar('0') || c > QChar('9')) return false;
+    return true;
+}
+
+// The integer part: plain digits, or groups of three after a first group of
+// one to three, separated by single spaces. Writes the digits without spaces.
+bool readIntegerPart(QStringView s, QString *digits)
+{
+    digits->clear();
+    qsizetype groupStart = 0;
+    bool grouped = false;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        if (i < s.size() && !isGroupSpace(s[i])) continue;
+        const QStringView group = s.mid(groupStart, i - groupStart);
+        if (group.isEmpty() || !allDigits(group)) return false;
+        if (i < s.size()) {
+            if (groupStart == 0 ? group.size() > 3 : group.size() != 3) return false;
+            grouped = true;
+        } else if (grouped && group.size() != 3) {
+            return false;
+        }
+        digits->append(group);
+        groupStart = i + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Currency> parseCzechNumber(const QString &text)
+{
+    QStringView t = QStringView(text).trimmed();
+    if (t.endsWith(u"Kč", Qt::CaseInsensitive)) t = t.chopped(2).trimmed();
+    bool negative = false;
+    if (!t.isEmpty() && (t.front() == QChar('-') || t.front() == QChar(0x2212))) {
+        negative = true;
+        t = t.mid(1);
+    } else if (!t.isEmpty() && t.front() == QChar('+')) {
+        t = t.mid(1);
+    }
+    if (t.isEmpty()) return std::nullopt;
+
+    const qsizetype commas = t.count(QChar(','));
+    const qsizetype points = t.count(QChar('.'));
+    if (commas > 1 || points > 1 || (commas == 1 && points == 1)) return std::nullopt;
+    const qsizetype sep = commas == 1 ? t.indexOf(QChar(',')) : t.indexOf(QChar('.'));
+    const QStringView intText = sep < 0 ? t : t.left(sep);
+    const QStringView fracText = sep < 0 ? QStringView() : t.mid(sep + 1);
+    if (intText.isEmpty() && fracText.isEmpty()) return std::nullopt;
+    QString digits;
+    if (!intText.isEmpty() && !readIntegerPart(intText, &digits)) return std::nullopt;
+    if (!allDigits(fracText)) return std::nullopt;
+
+    while (digits.size() > 1 && digits.front() == QChar('0')) digits.remove(0, 1);
+    // 922 337 203 685 477 is the largest whole amount a Currency holds.
+    if (digits.size() > 15) return std::nullopt;
+    __int128 raw = digits.isEmpty() ? 0 : digits.toLongLong();
+    raw *= 10000;
+    std::int64_t frac = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        frac = frac * 10 + (i < fracText.size() ? fracText[i].unicode() - '0' : 0);
+    if (fracText.size() > 4 && fracText[4] >= QChar('5')) ++frac;
+    raw += frac;
+    if (negative) raw = -raw;
+    if (raw > INT64_MAX || raw < INT64_MIN) return std::nullopt;
+    return Currency::fromRaw(static_cast<std::int64_t>(raw));
+}
+
+} // namespace merkant

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "storage/currency.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 namespace merkant::cz {
 
@@ -26,3 +29,16 @@ QString formatShownFloat(double value);
 bool parseFloat(const QString &text, double *out);
 
 } // namespace merkant::cz
+
+namespace merkant {
+
+// The one rule by which every number field of the program reads what the
+// user typed: a decimal comma (a point is taken as the decimal sign when it is
+// the only separator), spaces or non-breaking spaces between groups of three
+// digits, an optional sign and an optional trailing "Kč". More than four
+// decimals round half away from zero. nullopt for anything else: an empty
+// text, "12,5,3", "1.234,5", "10 ks", "abc", or a value that does not fit a
+// Currency. Callers decide what an empty field means.
+std::optional<Currency> parseCzechNumber(const QString &text);
+
+} // namespace merkant

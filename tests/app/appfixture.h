@@ -22,8 +22,10 @@ inline QApplication *app()
     static int argc = 1;
     static char name[] = "app_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return &application;
+    // Never destroyed: tearing it down at exit, after the test input devices
+    // Qt created for key clicks, crashes in Qt's own clean-up.
+    static QApplication *application = new QApplication(argc, argv);
+    return application;
 }
 
 // A program in a temporary program folder with a scripted prompter, a fixed
