@@ -45,7 +45,7 @@ void makeTable(const QString &path, int megabytes, quint32 seed)
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?,?,?,?,?,?,?,?)", -1, &st, nullptr);
     QRandomGenerator rnd(seed);
-    const qint64 rows = static_cast<qint64>(megabytes) * 1024 * 1024 / 150;
+    const qint64 rows = static_cast<qint64>(megabytes) * 1024 * 1024 / 90;   // about 90 bytes a row on disk
     for (qint64 i = 0; i < rows; ++i) {
         const QByteArray name = QByteArray(kWords[rnd.bounded(18)]) + ' ' + kWords[rnd.bounded(18)] + ' '
             + QByteArray::number(rnd.bounded(1000));
