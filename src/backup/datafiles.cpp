@@ -57,6 +57,8 @@ QStringList listFiles(const QString &folder, const QString &skipFolder, bool all
         const QString path = it.next();
         if (!skip.isEmpty() && skip != base && path.startsWith(skip)) continue;
         if (!all && !belongsToBackup(it.fileName())) continue;
+        // Links to nothing, pipes and devices hold no data to keep.
+        if (!all && !it.fileInfo().isFile()) continue;
         out << path.mid(base.size());
     }
     out.sort();

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -77,8 +79,11 @@ TEST_F(BackupTest, ArchivesHoldTheTablesAndTheSettingsFileButNeverTheEnginesFile
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
+    // A link to nothing holds no data: it neither fails the backup nor goes in.
+    ASSERT_TRUE(QFile::link(dataFolder() + "nikde.db", dataFolder() + "odkaz.db"));
     ASSERT_TRUE(backUpThroughDialog());
     const QStringList db = zipEntries(backups() + "z_skl_dtb_1.zip");
+    EXPECT_FALSE(db.contains("odkaz.db"));
     EXPECT_TRUE(db.contains("skupiny.db"));
     EXPECT_TRUE(db.contains("ProdVyr/extra.txt"));
     for (const QString &name : db) {
@@ -175,31 +180,83 @@ TEST_F(BackupTest, AMissingFolderIsRefusedAndNothingIsRecorded)
     EXPECT_FALSE(settings().iniFile(SettingFile::Setup).contains("Vozer_hl", "NumZal"));
 }
 
+// A small file system of its own for the backup folder, so that a backup runs out of room.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString &path) : m_path(path)
+    {
+        QDir().mkpath(path);
+        m_mounted = runTool("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", path}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) runTool("umount", {m_path});
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
 TEST_F(BackupTest, AFailedBackupKeepsThePreviousArchiveOfItsNumber)
 {
-    // Slots 1..6 taken; the next backup reuses 1 and fails on an unreadable table.
-    for (int i = 0; i < 6; ++i) ASSERT_TRUE(backUpThroughDialog());
-    const QByteArray previous = [&] {
-        QFile f(backups() + "z_skl_dtb_1.zip");
+    QTemporaryDir place;
+    SmallDisk disk(place.path());
+    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small file system here";
+    module.chooseFolder = [&](QWidget *, const QString &, const QString &) { return place.path(); };
+    const auto backUpThere = [&] {
+        Tzalohovani_skladu d(*ctx, module, 0);
+        d.show();
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(d.BtnZalohovat, Qt::LeftButton);
+        return d.result() == QDialog::Accepted;
+    };
+    // Slots 1..6 taken; the next backup reuses 1 and does not fit on the disk.
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(backUpThere());
+    const QString first = place.path() + "/z_skl_dtb_1.zip";
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
-    }();
+    };
+    const QByteArray previous = bytesOf(first);
     // A hidden temporary archive of a backup killed midway is cleared away.
-    QFile killed(backups() + ".z_skl_dtb_1.zip.a1B2c3");
+    QFile killed(place.path() + "/.z_skl_dtb_1.zip.a1B2c3");
     ASSERT_TRUE(killed.open(QIODevice::WriteOnly));
     killed.close();
-    // A file the library could not read: a link to nothing.
-    ASSERT_TRUE(QFile::link(dataFolder() + "nikam.db", dataFolder() + "zamceno.db"));
+    QFile big(dataFolder() + "velka.dat");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 64; ++i) {
+        QByteArray block(16 * 1024, '\0');
+        for (char &c : block) c = char(QRandomGenerator::global()->generate());
+        big.write(block);
+    }
+    big.close();
+
     prompter.clear();
-    EXPECT_FALSE(backUpThroughDialog());
-    ASSERT_NE(prompter.last(), nullptr);
-    EXPECT_TRUE(prompter.last()->text.contains("zamceno.db")) << prompter.last()->text.toStdString();
-    QFile kept(backups() + "z_skl_dtb_1.zip");
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), previous);
+    EXPECT_FALSE(backUpThere());
+    EXPECT_EQ(prompter.texts(), QStringList{"Chyba"});
+    EXPECT_EQ(bytesOf(first), previous);
     EXPECT_EQ(settings().numZal(), 6);   // the next attempt uses number 1 again
-    EXPECT_FALSE(QFile::exists(killed.fileName()));
-    EXPECT_EQ(QDir(backups()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")).size(), 0);
+    EXPECT_EQ(QDir(place.path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")), QStringList());
+}
+
+TEST_F(BackupTest, UnreadableFilesAreNamedAndNothingIsPacked)
+{
+    QFile locked(dataFolder() + "zamceno.db");
+    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+    locked.close();
+    locked.setPermissions(QFileDevice::Permissions());
+    const bool readable = QFile(dataFolder() + "zamceno.db").open(QIODevice::ReadOnly);
+    if (!readable) {
+        EXPECT_FALSE(backUpThroughDialog());
+        ASSERT_NE(prompter.last(), nullptr);
+        EXPECT_TRUE(prompter.last()->text.contains("zamceno.db – soubor nelze přečíst")) << prompter.last()->text.toStdString();
+        EXPECT_FALSE(QFile::exists(backups() + "z_skl_dtb_1.zip"));
+    }
+    QFile::setPermissions(dataFolder() + "zamceno.db", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (readable) GTEST_SKIP() << "running with rights to read any file";
 }
 
 TEST_F(BackupTest, AFileNameTheArchiveCannotHoldIsNamed)
