@@ -33,8 +33,10 @@ inline QApplication *app()
     static int argc = 1;
     static char name[] = "backup_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return &application;
+    // Never destroyed: tearing it down at exit, after the test input devices
+    // Qt created for key and mouse clicks, crashes in Qt's own clean-up.
+    static QApplication *application = new QApplication(argc, argv);
+    return application;
 }
 
 // Every file under a folder (hidden ones too) with a hash of its bytes.
