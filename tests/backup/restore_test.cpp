@@ -311,6 +311,9 @@ TEST_F(RestoreTest, RestoreOverAHotJournalAndASuperJournalGivesExactlyTheBackedU
     dm->db().execute(QStringLiteral("insert into '%1funkce.db' (id, funkce) values (1, 'Vedoucí')").arg(dataFolder()));
     const QStringList backedUp = groups();
     backUp();
+    // Work after the backup: the pages the dying commit journals differ from the backup's.
+    dm->db().execute(QStringLiteral("update '%1skupiny.db' set skupina = 'Přejmenovaná ' || skupina").arg(dataFolder()));
+    for (int i = 0; i < 100; ++i) addGroup(3000 + i, QStringLiteral("Skupina pozdější %1").arg(i));
     startData();   // the program that will die: its own engine
     CloseAllDataSets(*dm);
     dieInsideACommit(dataFolder(), {QStringLiteral("update '%1skupiny.db' set skupina = 'Rozepsaná ' || skupina").arg(dataFolder()),
