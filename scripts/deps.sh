@@ -4,6 +4,7 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libarchive-dev
       libgtest-dev libgmock-dev
+      qt6-translations-l10n
       xvfb xauth xdotool poppler-utils fonts-liberation zip unzip p7zip-full sqlite3 python3)
 missing=()
 for p in "${PKGS[@]}"; do

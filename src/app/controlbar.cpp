@@ -74,8 +74,44 @@ void ControlBar::place(QToolBar *bar, QRect g)
 {
     const int row = std::max(0, (g.top() + kRowHeight / 2) / kRowHeight);
     g.moveTop(row * kRowHeight);
+    // A shown bar keeps every toolbar within its right edge too.
+    if (isVisible() && g.right() >= width()) g.moveLeft(width() - g.width());
     if (g.left() < 0) g.moveLeft(0);
     bar->setGeometry(g);
+}
+
+void ControlBar::keepInside()
+{
+    if (!isVisible() || width() <= 0) return;
+    bool moved = false;
+    for (QToolBar *b : m_bars) {
+        if (b->geometry().right() < width()) continue;
+        // A layout saved in a wider (maximised) window: move the toolbar back
+        // in, into the first row where it covers no other toolbar.
+        QRect g = b->geometry();
+        g.moveLeft(std::max(0, width() - g.width()));
+        for (int row = 0; row < 8; ++row) {
+            g.moveTop(row * kRowHeight);
+            const bool free = std::none_of(m_bars.begin(), m_bars.end(),
+                                           [&](const QToolBar *o) { return o != b && o->geometry().intersects(g); });
+            if (free) break;
+        }
+        b->setGeometry(g);
+        moved = true;
+    }
+    if (moved) fitHeight();
+}
+
+void ControlBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    keepInside();
+}
+
+void ControlBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    keepInside();
 }
 
 void ControlBar::fitHeight()

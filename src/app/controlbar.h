@@ -23,7 +23,8 @@ public:
     const std::vector<QToolBar *> &bars() const { return m_bars; }
     QRect designGeometry(int n) const { return m_design.at(static_cast<size_t>(n)); }
 
-    // Places the toolbar, keeping it within the bar; snaps it to a row.
+    // Places the toolbar, keeping it within the bar (left and right edge while
+    // the bar has a width); snaps it to a row.
     void place(QToolBar *bar, QRect geometry);
     // Loads and saves the layout in SoftStat.ini [TolBar]. Values that make
     // no sense (a damaged file) leave the toolbar at its design place.
@@ -35,7 +36,13 @@ public:
 
     void fitHeight();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void keepInside();
+
     std::vector<QToolBar *> m_bars;
     std::vector<QRect> m_design;
 };

@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace merkant {
@@ -67,10 +71,22 @@ Tabout::Tabout(Mode mode, QWidget *parent) : QDialog(parent)
 void Tabout::setProgress(const QString &text)
 {
     m_progress->setText(text);
-    if (isVisible()) {
-        m_progress->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    paintNow();
+}
+
+void Tabout::paintNow()
+{
+    if (!isVisible()) return;
+    // A window manager maps the window a little later; painting before that
+    // is lost, so wait for the window to be exposed.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(5);
     }
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 Tautorizace::Tautorizace(QWidget *parent) : QDialog(parent)
@@ -226,32 +242,65 @@ TKalkulacka::TKalkulacka(QWidget *parent) : QDialog(parent)
     m_display->setReadOnly(true);
     m_display->setAlignment(Qt::AlignRight);
     grid->addWidget(m_display, 0, 0, 1, 4);
-    const char *keys[4][4] = {{"7", "8", "9", "/"}, {"4", "5", "6", "*"}, {"1", "2", "3", "-"}, {"0", ".", "=", "+"}};
-    const auto refresh = [this] { m_display->setText(m_calc.display()); };
+    const char *keys[4][4] = {{"7", "8", "9", "/"}, {"4", "5", "6", "*"}, {"1", "2", "3", "-"}, {"0", ",", "=", "+"}};
+    const char *names[4][4] = {{"7", "8", "9", "Deleno"}, {"4", "5", "6", "Krat"}, {"1", "2", "3", "Minus"}, {"0", "Carka", "Rovno", "Plus"}};
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            const QString key = QString::fromLatin1(keys[r][c]);
-            auto *b = new QPushButton(key, this);
+            const QChar key = QChar::fromLatin1(keys[r][c][0]);
+            auto *b = new QPushButton(QString(key), this);
             b->setAutoDefault(false);
-            b->setObjectName(QStringLiteral("Key") + key);
+            // The keyboard belongs to the calculator, never to a button.
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setObjectName(QStringLiteral("Key") + QString::fromLatin1(names[r][c]));
             grid->addWidget(b, r + 1, c);
-            connect(b, &QPushButton::clicked, this, [this, key, refresh] {
-                const QChar k = key.at(0);
-                if (k.isDigit()) m_calc.digit(k.digitValue());
-                else if (k == u'.') m_calc.point();
-                else if (k == u'=') m_calc.equals();
-                else m_calc.operation(k);
-                refresh();
-            });
+            connect(b, &QPushButton::clicked, this, [this, key] { press(key); });
         }
     }
     auto *clearKey = new QPushButton(QStringLiteral("C"), this);
+    clearKey->setObjectName(QStringLiteral("KeyC"));
     clearKey->setAutoDefault(false);
-    connect(clearKey, &QPushButton::clicked, this, [this, refresh] {
-        m_calc.clear();
-        refresh();
-    });
+    clearKey->setFocusPolicy(Qt::NoFocus);
+    connect(clearKey, &QPushButton::clicked, this, [this] { press(QLatin1Char('C')); });
     grid->addWidget(clearKey, 5, 0, 1, 4);
+    m_display->setText(m_calc.display());
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
+}
+
+QString TKalkulacka::displayText() const { return m_display->text(); }
+
+void TKalkulacka::press(QChar k)
+{
+    if (k.isDigit()) m_calc.digit(k.digitValue());
+    else if (k == u',' || k == u'.') m_calc.point();
+    else if (k == u'=') m_calc.equals();
+    else if (k == u'C') m_calc.clear();
+    else m_calc.operation(k);
+    m_display->setText(m_calc.display());
+}
+
+void TKalkulacka::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const QString text = event->text();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Equal) {
+        press(QLatin1Char('='));
+    } else if (key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_C) {
+        press(QLatin1Char('C'));
+    } else if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        press(QChar(u'0' + (key - Qt::Key_0)));
+    } else if (key == Qt::Key_Comma || key == Qt::Key_Period) {
+        press(QLatin1Char(','));
+    } else if (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Asterisk || key == Qt::Key_Slash) {
+        press(QChar(static_cast<char16_t>(key)));
+    } else if (text.size() == 1 && QStringLiteral("0123456789,.+-*/=").contains(text)) {
+        // Layouts whose keys carry the characters under other key codes.
+        press(text == QStringLiteral("=") ? QLatin1Char('=') : text.at(0));
+    } else {
+        QDialog::keyPressEvent(event);   // Esc closes
+        return;
+    }
+    event->accept();
 }
 
 } // namespace merkant

@@ -16,6 +16,9 @@ public:
     explicit Tabout(Mode mode, QWidget *parent = nullptr);
     // Shows a start-up step and paints it at once (no event loop runs yet).
     void setProgress(const QString &text);
+    // Waits (a second at most) until the window system shows the splash, then
+    // paints it: before the event loop runs nothing else would.
+    void paintNow();
 
 private:
     QLabel *m_progress;
@@ -52,7 +55,8 @@ public:
     void operation(QChar op);   // + - * /
     void equals();
     void clear();
-    QString display() const { return m_error ? QStringLiteral("Chyba") : m_entry; }
+    // The entry as shown, with a decimal comma.
+    QString display() const { return m_error ? QStringLiteral("Chyba") : QString(m_entry).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
 private:
     void apply();
@@ -63,13 +67,21 @@ private:
     bool m_error = false;
 };
 
-// The "Kalkulačka" dialog over Calculator.
+// The "Kalkulačka" dialog over Calculator. It takes the keyboard: digits
+// (also on the keypad), "," or "." for the decimal comma, + - * /, Enter or
+// "=" for the result, Delete or C to clear, Esc to close.
 class TKalkulacka : public QDialog {
     Q_OBJECT
 public:
     explicit TKalkulacka(QWidget *parent = nullptr);
+    QString displayText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void press(QChar key);
+
     Calculator m_calc;
     QLineEdit *m_display;
 };

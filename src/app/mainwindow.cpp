@@ -6,12 +6,16 @@
 #include "platform/helppages.h"
 #include "storage/clock.h"
 #include "storage/datamodule.h"
+#include "storage/inifile.h"
 #include "storage/prompter.h"
 #include "storage/services.h"
 #include "storage/settings.h"
+#include "widgets/externallink.h"
 #include "widgets/loadsavelocationform.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -41,6 +45,10 @@ struct MenuItem {
 };
 
 using SP = QStyle::StandardPixmap;
+
+// Whether the main window was closed maximised, next to the toolbar layout.
+const QString kStateSection = QStringLiteral("Okno");
+const QString kMaximisedKey = QStringLiteral("Maximalizovano");
 
 const MenuItem kMenu[] = {
     {"Správa programu", "actNastaveni", "Nastavení programu", "Ctrl+N", "Nastavení programu", Command::Settings, SP::SP_FileDialogDetailedView},
@@ -124,21 +132,30 @@ Tbody_apply::Tbody_apply(const QString &programFolder, Prompter &prompter, Clock
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             [this] { showHelpTopic(helpContext()); });
 
-    // The start-up hold keeps the splash on screen for a while.
+    // The start-up hold keeps the splash on screen for a while. Events other
+    // than the user's are handled meanwhile, so the splash gets painted.
     if (m_options.holdSeconds > 0) {
         const qint64 began = m_clock.monotonicMs();
-        while (m_clock.monotonicMs() / 1000 < startSecond + m_options.holdSeconds) QThread::msleep(1);
+        while (m_clock.monotonicMs() / 1000 < startSecond + m_options.holdSeconds) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            QThread::msleep(10);
+        }
         m_heldMs = m_clock.monotonicMs() - began;
     }
 
     Settings settings(m_programFolder);
     resize(900, 650);
-    if (settings.startMax()) setWindowState(Qt::WindowMaximized);
-    else LoadSaveLocationForm(this, QString(), -1, QStringLiteral("data"));
+    // The placement is that of the normal window; a window closed maximised
+    // opens maximised over it.
+    LoadSaveLocationForm(this, QString(), -1, QStringLiteral("data"));
+    if (settings.startMax() || IniFile(placementFile()).readBool(kStateSection, kMaximisedKey, false))
+        setWindowState(Qt::WindowMaximized);
     m_bar->loadLayout(settings);
 }
 
 Tbody_apply::~Tbody_apply() = default;
+
+QString Tbody_apply::placementFile() const { return m_programFolder + QStringLiteral("data/SoftStat.ini"); }
 
 void Tbody_apply::attachContext(AppContext *context)
 {
@@ -333,7 +350,7 @@ QWidget *Tbody_apply::buildIntroPage()
 void Tbody_apply::openUrl(const QUrl &url)
 {
     if (m_options.openUrl) m_options.openUrl(url);
-    else QDesktopServices::openUrl(url);
+    else openExternal(url, m_prompter);
 }
 
 void Tbody_apply::showHelpTopic(int topic)
@@ -369,6 +386,7 @@ void Tbody_apply::closeEvent(QCloseEvent *event)
     Settings settings(m_programFolder);
     m_bar->saveLayout(settings);
     if (!isMaximized()) LoadSaveLocationForm(this, QString(), 0, QStringLiteral("data"));
+    IniFile(placementFile()).writeBool(kStateSection, kMaximisedKey, isMaximized());
     if (!settings.echoClose()) {
         finishQuit();
         event->accept();

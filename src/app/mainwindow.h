@@ -72,6 +72,7 @@ private:
     QWidget *buildIntroPage();
     void finishQuit();
     void openUrl(const QUrl &url);
+    QString placementFile() const;
 
     QString m_programFolder;
     Prompter &m_prompter;

@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/features.h"
 #include "app/ornelimport.h"
+#include "app/translations.h"
 #include "app/workspace.h"
 #include "platform/registry.h"
 #include "platform/singleinstance.h"
@@ -13,6 +14,7 @@
 #include "storage/paths.h"
 #include "storage/prompter.h"
 #include "storage/settings.h"
+#include "widgets/captionfit.h"
 #include "widgets/qtprompter.h"
 #include "zalpak/zalpak.h"
 
@@ -65,7 +67,7 @@ bool Program::start()
     std::unique_ptr<Tabout> splash = std::make_unique<Tabout>(Tabout::Mode::Splash);
     if (m_options.showSplash) {
         splash->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        splash->paintNow();
     }
     if (!CheckOrnelVersion(m_folder, *m_prompter)) return false;
     QCoreApplication::setApplicationName(QStringLiteral("Vozer"));
@@ -133,6 +135,8 @@ int runMerkant(int argc, char **argv)
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication app(argc, argv);
+    installCzechTranslations(app);
+    installCaptionFit(app);
     const QString folder = ProgramPaths::executableFolder();
     // A second start for the same program folder ends at once, silently.
     SingleInstance instance(folder);

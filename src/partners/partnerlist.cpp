@@ -8,6 +8,7 @@
 #include "widgets/dbgrid.h"
 #include "widgets/gridservices.h"
 #include "widgets/loadsavelocationform.h"
+#include "widgets/externallink.h"
 #include "widgets/searchpanel.h"
 
 #include <QAction>
@@ -208,7 +209,7 @@ void PartnerList::print(Ttisk_seznam_firem::Use use, const QString &sql)
 void PartnerList::openUrl(const QUrl &url)
 {
     if (m_openUrl) m_openUrl(url);
-    else QDesktopServices::openUrl(url);
+    else openExternal(url, m_ctx.prompter);
 }
 
 void PartnerList::guarded(const std::function<void()> &command)

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace merkant::partners {
@@ -26,7 +27,12 @@ Tnew_zamestnanec::Tnew_zamestnanec(TDM &dm, QWidget *parent)
     m_addFunct = new QToolButton(this);
     m_addFunct->setObjectName(QStringLiteral("SpeedButton1"));
     m_addFunct->setText(QStringLiteral("+"));
-    m_addFunct->setToolTip(QStringLiteral("Přidat funkci"));
+    m_addFunct->setToolTip(QStringLiteral("Přidat funkci (Insert)"));
+    // Not a stop on the way from the function list to "Jméno": a name typed
+    // with a space would press it. The mouse or Insert in the list use it.
+    m_addFunct->setFocusPolicy(Qt::NoFocus);
+    auto *insert = new QShortcut(QKeySequence(Qt::Key_Insert), m_funct, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(insert, &QShortcut::activated, this, &Tnew_zamestnanec::addFunction);
     addRow(QStringLiteral("&Funkce"), m_funct, m_addFunct);
     m_jmeno = addField(QStringLiteral("NewJmeno"), QStringLiteral("&Jméno"), L::jmeno);
     m_prijmeni = addField(QStringLiteral("NewPrijmeni"), QStringLiteral("&Příjmení"), L::prijmeni);

@@ -17,6 +17,8 @@ namespace {
 
 // Inner spacing of framed texts, in report pixels.
 constexpr double kFrameInsetX = 2.0;
+// Elements whose tops lie this close below another's design bottom count as under it.
+constexpr double kRowTolerance = 1.5;
 constexpr double kFrameInsetY = 1.0;
 
 int fontKey(const ReportFont &f)
@@ -355,21 +357,53 @@ LaidBand ReportLayout::makeBand(BandKind kind, const Band &band, const std::vect
     out.kind = kind;
     out.row = kind == BandKind::Detail ? row : -1;
     out.items.reserve(compiled.size());
-    double grow = 0.0;
+    // How much each laid item grew beyond its design height, and where its design box ended.
+    std::vector<double> growth;
+    std::vector<double> designBottom;
     for (const Compiled &c : compiled) {
         const BandElement &e = *c.element;
         LaidItem item;
         item.element = &e;
+        double grow = 0.0;
         if (e.isText()) {
             const QString text = elementText(c, row, page);
             if (text.isEmpty() && !e.frame && !e.opaque) continue;
             layOutText(e, text, item, &grow);
+            designBottom.push_back(e.y + item.box.height() - grow);
         } else {
             item.box = QRectF(e.x, e.y, e.width, e.height);
+            designBottom.push_back(e.y + e.height);
         }
+        growth.push_back(grow);
         out.items.push_back(std::move(item));
     }
-    out.height = band.height + grow;
+
+    // A grown value pushes down everything designed below it, so the rows
+    // under a wrapped value keep their order and nothing overprints it.
+    std::vector<size_t> order(out.items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return out.items[a].element->y < out.items[b].element->y; });
+    std::vector<double> shift(out.items.size(), 0.0);
+    double extra = 0.0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t i = order[k];
+        const double top = out.items[i].element->y;
+        for (size_t m = 0; m < k; ++m) {
+            const size_t j = order[m];
+            if (designBottom[j] <= top + kRowTolerance) shift[i] = std::max(shift[i], shift[j] + growth[j]);
+        }
+        extra = std::max(extra, shift[i] + growth[i]);
+        if (shift[i] <= 0.0) continue;
+        LaidItem &item = out.items[i];
+        item.box.translate(0.0, shift[i]);
+        for (LaidLine &line : item.lines) {
+            line.baseline += shift[i];
+            line.top += shift[i];
+            line.bottom += shift[i];
+        }
+    }
+    out.height = band.height + extra;
     return out;
 }
 

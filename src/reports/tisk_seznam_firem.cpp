@@ -10,14 +10,14 @@ ReportFont plain() { return {}; }
 ReportFont bold() { return {8.0, true, false}; }
 ReportFont italic() { return {8.0, false, true}; }
 
-// A value kept inside its column: wrapped at `width`, `lines` lines at most
-// (the rest is cut at a word), or as many as it needs with `lines` 0, which
-// makes the band taller (only for values with nothing printed below them).
+// A value kept inside its column: wrapped at `width` into as many lines as it
+// needs. The first `lines` lines fit the design (0: one line); more push the
+// rows below down and make the band taller, so nothing is cut or overprinted.
 BandElement &fitIn(BandElement &e, double width, int lines)
 {
     e.width = width;
     e.wordWrap = true;
-    e.stretch = lines == 0;
+    e.stretch = true;
     e.height = lines * 16.0 - (lines > 1 ? 7.0 : 0.0);
     return e;
 }
@@ -43,7 +43,7 @@ Ttisk_seznam_firem::Ttisk_seznam_firem(Use use, const QDate &printDate)
     Band &d = r.detail;
     d.height = 112;
     d.add(BandReport::rule(QStringLiteral("cara"), 8, 713, 0, 1));
-    // The firm may take two lines up to the IČO column.
+    // The firm takes two lines up to the IČO column before it pushes the rows below.
     fitIn(d.add(BandReport::field(QStringLiteral("firma"), 8, 8, QStringLiteral("firma"), bold())), 230, 2);
     d.add(BandReport::label(QStringLiteral("lblIco"), 242, 8, QStringLiteral("IČO:"), italic()));
     d.add(BandReport::field(QStringLiteral("ico"), 268, 8, QStringLiteral("ico")));
@@ -57,7 +57,7 @@ Ttisk_seznam_firem::Ttisk_seznam_firem(Use use, const QDate &printDate)
     notes.stretch = true;
     notes.frame = true;
     d.add(notes);
-    // Name and address lines end before the labels of the middle column.
+    // Name and address lines end before the labels of the middle column and wrap.
     fitIn(d.add(BandReport::expression(QStringLiteral("kontakt"), 48, 32, QStringLiteral("jmeno+' '+prijmeni"))), 178, 1);
     fitIn(d.add(BandReport::field(QStringLiteral("ulice"), 48, 48, QStringLiteral("ulice"))), 178, 1);
     fitIn(d.add(BandReport::expression(QStringLiteral("mesto"), 48, 64, QStringLiteral("psc+' '+mesto"))), 178, 1);
@@ -68,7 +68,7 @@ Ttisk_seznam_firem::Ttisk_seznam_firem(Use use, const QDate &printDate)
     d.add(BandReport::label(QStringLiteral("lblFax"), 266, 80, QStringLiteral("Fax:"), italic(), Right));
     d.add(BandReport::field(QStringLiteral("fax"), 268, 80, QStringLiteral("fax")));
     d.add(BandReport::label(QStringLiteral("lblEmail"), 42, 96, QStringLiteral("Email:"), italic(), Right));
-    // The last line's values wrap before "Url:" and the notes box and make the band taller.
+    // The last line's values wrap before "Url:" and the notes box.
     fitIn(d.add(BandReport::field(QStringLiteral("email"), 44, 96, QStringLiteral("email"))), 200, 0);
     d.add(BandReport::label(QStringLiteral("lblUrl"), 266, 96, QStringLiteral("Url:"), italic(), Right));
     fitIn(d.add(BandReport::field(QStringLiteral("url"), 268, 96, QStringLiteral("url"))), 120, 0);

@@ -51,6 +51,12 @@ EditSkupinaResult renameOrAdd(TDM &dm, Prompter &prompter, DataSet &groups, int 
             name = answer;
             continue;
         }
+        // A name longer than the column is cut and offered again, so that
+        // what is stored is what the user last saw.
+        if (answer.size() > kSkupinaMaxLength) {
+            name = answer.left(kSkupinaMaxLength);
+            continue;
+        }
         name = answer;
         QString check = dm.baseSql(6) + QString::number(w) + QStringLiteral(" and upper(skupina) = upper(") + sqlQuote(name)
             + QStringLiteral(") ");

@@ -20,6 +20,9 @@ struct EditSkupinaResult {
 // The modes of EditSkupina.
 enum EditSkupinaMode { RenameGroup = 0, AddGroup = 1, DeleteGroup = 2, DeleteAllGroups = 3 };
 
+// The longest group name skupiny.db holds.
+inline constexpr int kSkupinaMaxLength = 100;
+
 // Maintains the stock groups of a warehouse: renames the group current in
 // `groups` (0), adds one (1), deletes the current one (2) or all of the
 // warehouse's (3). `groups` shows the warehouse's groups with the name in

@@ -28,6 +28,7 @@ TMinMaxStavy::TMinMaxStavy(QWidget *parent) : QDialog(parent)
     NewPolMinKs->setObjectName(QStringLiteral("NewPolMinKs"));
     NewPolMaxKs = new NumberEdit(4, mask, this);
     NewPolMaxKs->setObjectName(QStringLiteral("NewPolMaxKs"));
+    for (NumberEdit *e : {NewPolMinKs, NewPolMaxKs}) e->setMinimumWidth(320);
     const std::pair<const char *, QWidget *> rows[] = {{"Náze&v položky", NewPolName},
                                                         {"Mi&nimální stav zásoby", NewPolMinKs},
                                                         {"Ma&ximální stav zásoby", NewPolMaxKs}};
@@ -52,7 +53,13 @@ TMinMaxStavy::TMinMaxStavy(QWidget *parent) : QDialog(parent)
     buttons->addWidget(SpeedButton3);
     buttons->addWidget(SpeedButton1);
     layout->addLayout(buttons);
-    connect(SpeedButton3, &QPushButton::clicked, this, &QDialog::accept);
+    // A limit that does not read as a number is never saved as 0.
+    const auto updateOk = [this] { SpeedButton3->setEnabled(NewPolMinKs->isValid() && NewPolMaxKs->isValid()); };
+    connect(NewPolMinKs, &NumberEdit::validityChanged, this, updateOk);
+    connect(NewPolMaxKs, &NumberEdit::validityChanged, this, updateOk);
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] {
+        if (NewPolMinKs->isValid() && NewPolMaxKs->isValid()) accept();
+    });
     connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -13,8 +13,10 @@ class NumberEdit;
 
 namespace merkant::stock {
 
-// The stock-limit dialog: an item's minimum and maximum stock. It checks
-// nothing; the caller writes the values after QDialog::Accepted.
+// The stock-limit dialog: an item's minimum and maximum stock. It accepts any
+// two numbers (a minimum above the maximum too) but never a text that is no
+// number: "Uložit" stays disabled then. The caller writes the values after
+// QDialog::Accepted.
 class TMinMaxStavy : public QDialog {
     Q_OBJECT
 public:

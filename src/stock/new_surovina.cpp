@@ -4,6 +4,7 @@
 #include "widgets/numberedit.h"
 #include "storage/datamodule.h"
 #include "storage/dataset.h"
+#include "storage/displaymask.h"
 #include "storage/services.h"
 #include "storage/settings.h"
 #include "widgets/gridservices.h"
@@ -71,9 +72,11 @@ NewSurovinaSetup NewSurovinaSetup::receiptFromStock(const QString &name, Currenc
     return lockedLine(name, quantity, price, vat);
 }
 
-NewSurovinaSetup NewSurovinaSetup::saleLine(const QString &name, Currency quantity, Currency price, const QString &vat)
+NewSurovinaSetup NewSurovinaSetup::saleLine(const QString &name, Currency quantity, Currency price, const QString &vat,
+                                            std::optional<Currency> maximum)
 {
     NewSurovinaSetup s = lockedLine(name, quantity, price, vat);
+    s.quantityMax = maximum;
     s.priceLabelVat = QStringLiteral("Prodej&ní cena /jed. bez DPH");
     s.priceLabel = QStringLiteral("Prodej&ní cena /jed.");
     return s;
@@ -261,6 +264,7 @@ void Tnew_surovina::prepare(const NewSurovinaSetup &s)
     if (!s.quantityMask.isEmpty()) NewPolKs->setDisplayMask(s.quantityMask);
     if (s.quantity) NewPolKs->setValue(*s.quantity);
     NewPolKs->setEnabled(!s.quantityLocked);
+    m_quantityMax = s.quantityMax;
     if (s.price) NewPolMon->setValue(*s.price);
     if (s.vatIndex && *s.vatIndex >= 0 && *s.vatIndex < NewPolDPH->count()) NewPolDPH->setCurrentIndex(*s.vatIndex);
     if (!s.vatText.isEmpty()) {
@@ -270,6 +274,10 @@ void Tnew_surovina::prepare(const NewSurovinaSetup &s)
     const bool vat = vatPanelShown();
     if (const QString &t = vat ? s.quantityLabelVat : s.quantityLabel; !t.isEmpty()) Label2->setText(t);
     if (const QString &t = vat ? s.priceLabelVat : s.priceLabel; !t.isEmpty()) Label3->setText(t);
+    // The limit is said where the quantity is typed: "&Přidat" stays disabled above it.
+    if (m_quantityMax)
+        Label2->setText(Label2->text() + QStringLiteral(", nejvýše ")
+                        + formatMask(m_quantityMax->toDouble(), QString::fromUtf8(kQuantityMask)));
     adjustSize();
     updateOk();
 }
@@ -284,7 +292,8 @@ bool Tnew_surovina::groupPanelShown() const { return !Panel5->isHidden(); }
 
 bool Tnew_surovina::canConfirm() const
 {
-    return !NewPolName->text().isEmpty() && NewPolKs->value() > Currency() && NewPolMon->value() > Currency()
+    return !NewPolName->text().isEmpty() && NewPolKs->isValid() && NewPolMon->isValid() && NewPolKs->value() > Currency()
+        && NewPolMon->value() > Currency() && (!m_quantityMax || NewPolKs->value() <= *m_quantityMax)
         && (!groupPanelShown() || NewPolSkup->currentIndex() >= 0);
 }
 

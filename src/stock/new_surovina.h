@@ -38,6 +38,7 @@ struct NewSurovinaSetup {
     bool nameLocked = false;
     std::optional<Currency> quantity;
     bool quantityLocked = false;
+    std::optional<Currency> quantityMax;   // the most "&Přidat" accepts; none: no limit
     QString quantityMask;            // display mask of the quantity field
     std::optional<Currency> price;
     std::optional<int> vatIndex;     // VAT list entry to select
@@ -55,8 +56,10 @@ struct NewSurovinaSetup {
                                             const QString &name, Currency quantity, Currency price, const QString &vat);
     // Goods receipt, take an item over from stock.
     static NewSurovinaSetup receiptFromStock(const QString &name, Currency quantity, Currency price, const QString &vat);
-    // Sale, add a line: the price is the sale price.
-    static NewSurovinaSetup saleLine(const QString &name, Currency quantity, Currency price, const QString &vat);
+    // Sale, add a line: the price is the sale price; `maximum` is the most
+    // that can be sold (none: no limit).
+    static NewSurovinaSetup saleLine(const QString &name, Currency quantity, Currency price, const QString &vat,
+                                     std::optional<Currency> maximum = std::nullopt);
     // Product composition: add, edit (name locked for a raw material from stock), take from stock.
     static NewSurovinaSetup compositionAdd();
     static NewSurovinaSetup compositionEdit(bool fromStock, const QString &name, Currency quantity, Currency price);
@@ -114,6 +117,7 @@ private:
     void updateOk();
 
     TDM &m_dm;
+    std::optional<Currency> m_quantityMax;
     Prompter &m_prompter;
 };
 

@@ -1,7 +1,9 @@
 #include "widgets/dbgrid.h"
 
+#include "storage/czechformat.h"
 #include "storage/dataset.h"
 #include "storage/dberror.h"
+#include "storage/displaymask.h"
 #include "storage/prompter.h"
 
 #include <QApplication>
@@ -10,9 +12,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace merkant {
 
@@ -24,6 +29,14 @@ QColor platformColor(int value)
 int platformColorValue(const QColor &color)
 {
     return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+QString gridMaskForField(const QString &fieldName)
+{
+    const QString f = fieldName.toLower();
+    if (f == u"sm" || f.endsWith(u"in_mon") || f.endsWith(u"out_mon")) return QString::fromUtf16(kMoneyMask);
+    if (f == u"rozdil" || f == u"ks" || f.endsWith(u"_ks") || f == u"ks_sk") return QString::fromUtf16(kQuantityMask);
+    return QString();
 }
 
 // ---------------------------------------------------------------- model
@@ -118,7 +131,16 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole: {
         const int field = fieldOfColumn(index.column());
         if (field < 0) return QVariant();
-        return m_data->result().textAt(index.row(), field);
+        const ResultSet &rows = m_data->result();
+        const QVariant &v = rows.valueAt(index.row(), field);
+        // The editor gets the plain number; the cell shows it with its mask.
+        if (role == Qt::EditRole || v.isNull()) return rows.textAt(index.row(), field);
+        QString mask = m_columns[static_cast<size_t>(index.column())].displayMask;
+        if (mask.isEmpty() && rows.field(field).type == ColType::Money) mask = QString::fromUtf16(kMoneyMask);
+        if (mask.isEmpty()) return rows.textAt(index.row(), field);
+        double d = 0;
+        if (v.typeId() == QMetaType::QString && !cz::parseFloat(v.toString(), &d)) return v.toString();
+        return formatMask(rows.numberAt(index.row(), field), mask);
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[static_cast<size_t>(index.column())].alignment);
@@ -168,11 +190,28 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     const int field = fieldOfColumn(index.column());
+    QVariant stored = value;
+    const ColType type = m_data->result().field(field).type;
+    if ((type == ColType::Integer || type == ColType::Float || type == ColType::Money) && value.typeId() == QMetaType::QString
+        && !value.toString().trimmed().isEmpty()) {
+        // The same rule as every number field: what is no number is refused,
+        // never written as 0 or as text into a number column.
+        const QString text = value.toString();
+        const std::optional<Currency> number = parseCzechNumber(text);
+        static constexpr Currency kLimit = Currency::fromRaw(999'999'999LL * 10000);
+        if (!number || *number > kLimit || *number < -kLimit
+            || (type == ColType::Integer && number->raw() % 10000 != 0)) {
+            emit editFailed(u"\u201e%1\u201c není platné číslo.\r\nZadejte číslo s desetinnou čárkou v rozsahu -999 999 999 až 999 999 999."_s
+                                .arg(text.trimmed()));
+            return false;
+        }
+        stored = type == ColType::Integer ? QVariant(static_cast<qint64>(number->raw() / 10000)) : QVariant(number->toDouble());
+    }
     try {
         // The edited cell's row becomes current first; that writes the row left.
         if (m_data->recNo() != index.row()) m_data->setRecNo(index.row());
         if (m_data->recNo() != index.row()) return false;
-        m_data->setValue(field, value);
+        m_data->setValue(field, stored);
     } catch (const DbError &e) {
         emit editFailed(e.message());
         return false;
@@ -260,6 +299,25 @@ void DBGrid::setColumnTitle(int index, const QString &title)
     m_model->titlesChanged();
 }
 
+void DBGrid::setColumnDisplayMask(int index, const QString &mask)
+{
+    if (index < 0 || index >= columnCountShown()) return;
+    m_model->column(index).displayMask = mask;
+    m_model->titlesChanged();
+}
+
+int DBGrid::titleWidth(int index) const
+{
+    if (index < 0 || index >= columnCountShown()) return 0;
+    const GridColumn &c = gridColumn(index);
+    QFont font = horizontalHeader()->font();
+    if (c.titleBold) font.setBold(true);
+    // The header's margins on both sides and room for the sort arrow.
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    const int arrow = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, horizontalHeader());
+    return QFontMetrics(font).horizontalAdvance(c.title) + 2 * margin + arrow + 4;
+}
+
 void DBGrid::setColumnVisible(int index, bool visible)
 {
     if (index < 0 || index >= columnCountShown()) return;
@@ -271,7 +329,7 @@ void DBGrid::setColumnWidth(int index, int width)
 {
     if (index < 0 || index >= columnCountShown()) return;
     m_model->column(index).width = width;
-    horizontalHeader()->resizeSection(index, width);
+    horizontalHeader()->resizeSection(index, std::max(width, titleWidth(index)));
 }
 
 void DBGrid::setColumnAlignment(int index, Qt::Alignment alignment)
@@ -382,8 +440,10 @@ void DBGrid::followCursor(int row)
     while (column < columnCountShown() - 1 && isColumnHidden(column)) ++column;
     const QModelIndex idx = m_model->index(r, column);
     m_syncing = true;
-    const auto flags = m_multiSelect ? QItemSelectionModel::NoUpdate
-                                     : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    // A grid without selection (edited cell by cell) only moves its current cell.
+    const auto flags = m_multiSelect || selectionMode() == QAbstractItemView::NoSelection
+        ? QItemSelectionModel::NoUpdate
+        : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     selectionModel()->setCurrentIndex(idx, flags);
     m_syncing = false;
     scrollTo(idx);
@@ -424,8 +484,9 @@ void DBGrid::applyColumnLook()
     const auto &cols = m_model->columns();
     for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
         setColumnHidden(i, !cols[static_cast<size_t>(i)].visible);
-        if (horizontalHeader()->sectionSize(i) != cols[static_cast<size_t>(i)].width)
-            horizontalHeader()->resizeSection(i, cols[static_cast<size_t>(i)].width);
+        // Never narrower than the title, so neighbouring titles do not run together.
+        const int width = std::max(cols[static_cast<size_t>(i)].width, titleWidth(i));
+        if (horizontalHeader()->sectionSize(i) != width) horizontalHeader()->resizeSection(i, width);
     }
 }
 

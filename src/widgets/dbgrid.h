@@ -20,6 +20,17 @@ class Prompter;
 QColor platformColor(int value);
 int platformColorValue(const QColor &color);
 
+// How grids show numbers: money as the currency fields always did, with
+// thousands separators, two decimals and the currency; quantities with
+// thousands separators and at most four decimals.
+inline constexpr const char16_t *kMoneyMask = u",0.00 Kč;-,0.00 Kč";
+inline constexpr const char16_t *kQuantityMask = u",0.####;-,0.####";
+
+// The mask a grid uses for a field of that name when its column sets none:
+// money for prices and amounts (in_mon, x_out_mon, sm), quantities for
+// stocks, limits and differences (ks, x_ks, min_ks, rozdil); empty otherwise.
+QString gridMaskForField(const QString &fieldName);
+
 // One column of a data-aware grid, bound to a field of the data set by name.
 struct GridColumn {
     QString fieldName;
@@ -30,6 +41,9 @@ struct GridColumn {
     bool readOnly = true;
     bool titleBold = false;
     int titleColor = -1;   // platform colour value, -1 for the style's own
+    // The display mask of the column's numbers (storage/displaymask.h); when
+    // empty, money columns of the table show as money, other numbers as typed.
+    QString displayMask = QString();
 };
 
 // Colours of one cell, handed to the grid's colouring hook: it starts with
@@ -120,6 +134,9 @@ public:
     // Binding a column to another field keeps its title and look.
     void setColumnFieldName(int index, const QString &fieldName);
     void setColumnTitle(int index, const QString &title);
+    void setColumnDisplayMask(int index, const QString &mask);
+    // The width a column needs to show its whole title.
+    int titleWidth(int index) const;
     void setColumnVisible(int index, bool visible);
     void setColumnWidth(int index, int width);
     void setColumnAlignment(int index, Qt::Alignment alignment);

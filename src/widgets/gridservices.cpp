@@ -42,7 +42,10 @@ void BindGridColumns(DBGrid &grid, int layoutCode)
 {
     const QStringList names = gridLayoutFields(layoutCode);
     const int n = std::min(grid.columnCountShown(), static_cast<int>(names.size()));
-    for (int i = 0; i < n; ++i) grid.setColumnFieldName(i, names[i]);
+    for (int i = 0; i < n; ++i) {
+        grid.setColumnFieldName(i, names[i]);
+        grid.setColumnDisplayMask(i, gridMaskForField(names[i]));
+    }
 }
 
 bool SortGridByColumn(DBGrid &grid, SortState &state, int keyField, const QString &baseSql)

@@ -72,15 +72,23 @@ int SearchPanel::searchColumn() const
 
 void SearchPanel::search(const QString &text)
 {
-    if (!m_grid || !m_grid->dataSet()) return;
-    // A failed search leaves the grid where it was; the user keeps typing.
+    DataSet *data = m_grid ? m_grid->dataSet() : nullptr;
+    if (!data) return;
+    // A database error leaves the grid where it was; the user keeps typing.
     try {
         if (m_tabs) {
             TabIncSearch(m_form, *m_grid, *m_edit, m_tabs);
         } else {
             const int field = m_grid->fieldOfColumn(searchColumn());
-            if (field >= 0) IncSearch(*m_grid->dataSet(), field, text);
+            if (field >= 0) IncSearch(*data, field, text);
         }
+        if (text.isEmpty() || !data->isOpen() || data->isEmpty()) return;
+        // A search that found nothing stops after the last record; the last
+        // record stays current, as the grid shows it, so the commands act on it.
+        if (data->eof()) data->last();
+        // The found row is the one highlighted row, also in a grid that lets the
+        // user pick several: the highlight never stays on a row left behind.
+        m_grid->selectGridRow(data->recNo(), false);
     } catch (...) {
     }
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 namespace merkant::test {
@@ -339,6 +340,40 @@ TEST_F(QuitTest, ToolbarLayoutWrittenOnARefusedCloseIsRestoredNextTime)
     EXPECT_GE(bar->height(), 2 * ControlBar::kRowHeight);
 }
 
+// Closed maximised with a toolbar far right: the next start is maximised again,
+// and in a narrower window every toolbar stays within the bar.
+TEST_F(QuitTest, ClosedMaximisedOpensMaximisedAndNoToolbarFallsOutside)
+{
+    settings().setEchoClose(false);
+    ASSERT_TRUE(startProgram());
+    program->mainWindow()->setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(requestClose());
+    ASSERT_TRUE(startProgram());
+    EXPECT_TRUE(program->mainWindow()->windowState() & Qt::WindowMaximized);
+
+    program->mainWindow()->setWindowState(Qt::WindowNoState);
+    ASSERT_TRUE(requestClose());
+    // As saved against a maximised window 1920 pixels wide.
+    settings().setToolBar(3, QRect(1800, 0, 90, 23));
+    ASSERT_TRUE(startProgram());
+    Tbody_apply *window = program->mainWindow();
+    EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+    window->resize(800, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    ControlBar *bar = window->controlBar();
+    ASSERT_GT(bar->width(), 0);
+    for (QToolBar *t : bar->bars()) {
+        EXPECT_LE(t->geometry().right(), bar->width() - 1) << t->objectName().toStdString();
+        EXPECT_LT(t->geometry().bottom(), bar->height()) << t->objectName().toStdString();
+        for (QToolBar *o : bar->bars()) {
+            if (o != t) {
+                EXPECT_FALSE(o->geometry().intersects(t->geometry())) << t->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST(Calculator, FourFunctionsAndDivisionByZero)
 {
     struct Case {
@@ -346,7 +381,7 @@ TEST(Calculator, FourFunctionsAndDivisionByZero)
         const char *display;
     };
     const Case cases[] = {
-        {"12+3=", "15"}, {"7-10=", "-3"}, {"2.5*4=", "10"}, {"1/4=", "0.25"},
+        {"12+3=", "15"}, {"7-10=", "-3"}, {"2.5*4=", "10"}, {"1/4=", "0,25"}, {"1.5", "1,5"},
         {"2+3*4=", "20"},   // evaluated as typed
         {"5/0=", "Chyba"}, {"5/0=7", "7"},
     };
@@ -360,6 +395,80 @@ TEST(Calculator, FourFunctionsAndDivisionByZero)
         }
         EXPECT_EQ(calc.display(), QString::fromLatin1(c.display)) << c.keys;
     }
+}
+
+// The calculator takes the keyboard: the typing row, the keypad and Enter.
+TEST(Calculator, TakesTheKeyboard)
+{
+    test::app();
+    struct Case {
+        const char *typed;
+        Qt::KeyboardModifiers modifiers;
+        const char *display;
+    };
+    const Case cases[] = {
+        {"12,5*2", Qt::NoModifier, "25"},
+        {"7/2", Qt::KeypadModifier, "3,5"},
+        {"10-0.25", Qt::NoModifier, "9,75"},
+        {"3+4=", Qt::NoModifier, "7"},
+    };
+    for (const Case &c : cases) {
+        TKalkulacka calc;
+        calc.show();
+        QApplication::setActiveWindow(&calc);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&calc));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        for (const char *k = c.typed; *k; ++k) QTest::keyClick(QApplication::focusWidget(), *k, c.modifiers);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, c.modifiers);
+        EXPECT_EQ(calc.displayText(), QString::fromLatin1(c.display)) << c.typed;
+        EXPECT_TRUE(calc.isVisible()) << "Enter gives the result and keeps the calculator open";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        EXPECT_EQ(calc.displayText(), QStringLiteral("0"));
+    }
+}
+
+// A monotonic clock that moves on by 50 ms whenever it is read.
+class TickingClock : public FixedClock {
+public:
+    qint64 monotonicMs() const override { return m_ms += 50; }
+
+private:
+    mutable qint64 m_ms = 0;
+};
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The splash is painted while the main window holds the start, not left blank.
+TEST(StartupHold, SplashIsPaintedDuringTheHold)
+{
+    test::app();
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    TickingClock clock;
+    ScreenRegistry screens;
+    Tabout splash(Tabout::Mode::Splash);
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    splash.setProgress(QStringLiteral("Inicializuji pracovní plochu"));
+    PaintCounter counter;
+    splash.installEventFilter(&counter);
+    // Covered and uncovered, as under a window manager: it needs painting again.
+    splash.update();
+    Tbody_apply::Options options;
+    options.holdSeconds = 1;
+    Tbody_apply window(dir.path() + QStringLiteral("/"), prompter, clock, screens, options);
+    EXPECT_GE(window.heldMs(), 1000 - 50);
+    EXPECT_GT(counter.paints, 0);
 }
 
 TEST_F(StartupTest, StatusPanelsFollowTheClockAndTheHoveredItem)

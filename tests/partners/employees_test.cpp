@@ -255,6 +255,23 @@ TEST_F(EmployeeListTest, PrintsTheChosenEmployee)
     EXPECT_EQ(caption, QStringLiteral("Tisk vybraného zaměstnance"));
 }
 
+// Tab from the function list goes to "Jméno": a name typed with a space
+// never presses the add button and creates no function.
+TEST_F(EmployeeListTest, TypingANameAfterTabFromTheFunctionListStaysInJmeno)
+{
+    Tnew_zamestnanec editor(*dm);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    functionList(&editor)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit(&editor, "NewJmeno"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Jan Marek"));
+    EXPECT_EQ(edit(&editor, "NewJmeno")->text(), QStringLiteral("Jan Marek"));
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from '%1funkce.db'").arg(df())), QStringList{QStringLiteral("0")});
+}
+
 TEST_F(EmployeeListTest, EditorFieldsTakeNoMoreThanTheirColumns)
 {
     Tnew_zamestnanec editor(*dm);

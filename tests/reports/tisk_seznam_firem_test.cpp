@@ -188,12 +188,24 @@ TEST_F(SeznamFiremTest, FullLengthValuesDoNotRunIntoEachOther)
                 }
             }
         }
-        // The e-mail is printed whole, however it is wrapped.
-        QString printed;
-        for (const LaidItem &item : detail->items)
-            if (item.element->name == "email")
-                for (const LaidLine &line : item.lines) printed += line.text;
-        EXPECT_EQ(printed, email);
+        // Every long value is printed whole, however it is wrapped: the firm,
+        // the contact, the street and the town too, not just the e-mail.
+        const auto printed = [&](const char *name) {
+            QString text;
+            for (const LaidItem &item : detail->items)
+                if (item.element->name == QLatin1String(name))
+                    for (const LaidLine &line : item.lines) text += line.text;
+            return text.remove(u' ');
+        };
+        const auto whole = [](QString s) { return s.remove(u' '); };
+        if (c.use == Ttisk_seznam_firem::Use::AllSuppliers) {
+            EXPECT_EQ(printed("firma"), whole(firm));
+            EXPECT_EQ(printed("url"), whole(url));
+        }
+        EXPECT_EQ(printed("kontakt"), whole(QString(40, QChar(u'W'))));
+        EXPECT_EQ(printed("ulice"), whole(street));
+        EXPECT_EQ(printed("mesto"), whole((*c.row)[5].toString() + (*c.row)[6].toString()));
+        EXPECT_EQ(printed("email"), whole(email));
     }
 }
 

@@ -13,6 +13,7 @@
 
 using namespace merkant;
 using namespace merkant::stock;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -169,6 +170,35 @@ TEST_F(ItemDialogTest, StockLimitDialogKeys)
     EXPECT_TRUE(dialog.isVisible());
     QTest::keyClick(dialog.NewPolMaxKs, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+}
+
+// What users typed into the limits that used to be saved as 0.
+TEST_F(ItemDialogTest, StockLimitDialogRefusesTextsThatAreNoNumber)
+{
+    for (const char16_t *typed : {u"12,5,3", u"abc", u"1.234,5", u"10 ks", u"99999999999999999"}) {
+        const QString text = QString::fromUtf16(typed);
+        TMinMaxStavy dialog;
+        dialog.NewPolMinKs->setValue(Currency::fromRaw(50000));
+        dialog.NewPolMaxKs->setValue(Currency::fromRaw(90000));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.NewPolMinKs->setFocus();
+        dialog.NewPolMinKs->selectAll();
+        QTest::keyClicks(dialog.NewPolMinKs, text);
+        EXPECT_FALSE(dialog.SpeedButton3->isEnabled()) << text.toStdString();
+        dialog.NewPolMaxKs->setFocus();
+        QTest::keyClick(dialog.NewPolMaxKs, Qt::Key_Return);
+        dialog.SpeedButton3->click();
+        EXPECT_TRUE(dialog.isVisible()) << text.toStdString();
+        EXPECT_NE(dialog.result(), int(QDialog::Accepted)) << text.toStdString();
+        EXPECT_EQ(dialog.minimum(), Currency::fromRaw(50000)) << text.toStdString();
+
+        dialog.NewPolMinKs->setFocus();
+        dialog.NewPolMinKs->selectAll();
+        QTest::keyClicks(dialog.NewPolMinKs, u"1 234,5"_s);
+        EXPECT_TRUE(dialog.SpeedButton3->isEnabled());
+        EXPECT_EQ(dialog.minimum(), Currency::fromRaw(12345000));
+    }
 }
 
 } // namespace

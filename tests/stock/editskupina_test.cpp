@@ -89,6 +89,23 @@ TEST_F(EditSkupinaTest, EmptyNameAsksAgainAndCancelChangesNothing)
     EXPECT_TRUE(names(0).isEmpty());
 }
 
+// A name longer than the column is never cut without the user seeing it:
+// the cut name is offered again.
+TEST_F(EditSkupinaTest, OverlongNameIsOfferedAgainCut)
+{
+    prompter.answerInput(QString(150, QChar(u'ž')));
+    prompter.cancelInput();
+    EXPECT_FALSE(EditSkupina(*dm, prompter, groupsOf(0), 0, AddGroup).changed);
+    EXPECT_EQ(prompter.shown().size(), 2u);
+    EXPECT_TRUE(names(0).isEmpty());
+
+    prompter.clear();
+    prompter.answerInput(QString(150, QChar(u'ž')));
+    prompter.answerInput(QString(kSkupinaMaxLength, QChar(u'ž')));
+    EXPECT_TRUE(EditSkupina(*dm, prompter, groupsOf(0), 0, AddGroup).changed);
+    EXPECT_EQ(names(0), QStringList{QString(kSkupinaMaxLength, QChar(u'ž'))});
+}
+
 TEST_F(EditSkupinaTest, ApostropheInANameIsStoredAsTyped)
 {
     prompter.answerInput(QStringLiteral("Pekař's"));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -211,12 +212,57 @@ TEST_F(GridTest, InPlaceEditIsWrittenWhenTheRowIsLeftAndEscapeCancels)
     EXPECT_EQ(stored(1, "s_out_mon"), QStringLiteral("17,5"));
 
     typeInto(1, QStringLiteral("99"));
-    EXPECT_EQ(grid.model()->index(1, 4).data().toString(), QStringLiteral("99"));
+    EXPECT_EQ(grid.model()->index(1, 4).data().toString(), QStringLiteral("99,00 Kč"));
     QTest::keyClick(&grid, Qt::Key_Escape);
     EXPECT_EQ(table->state(), DataSet::State::Browse);
-    EXPECT_EQ(grid.model()->index(1, 4).data().toString(), QStringLiteral("25"));
+    EXPECT_EQ(grid.model()->index(1, 4).data().toString(), QStringLiteral("25,00 Kč"));
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_EQ(stored(2, "s_out_mon"), QStringLiteral("25"));
+
+    // Texts that are no number are refused with a message, never stored as 0;
+    // the editor reads numbers by the same rule as every number field.
+    QSignalSpy failed(&grid, &DBGrid::editFailed);
+    for (const char *typed : {"abc", "12,5,3", "99999999999999999"}) {
+        typeInto(0, QString::fromLatin1(typed));
+        QTest::keyClick(&grid, Qt::Key_Down);
+        EXPECT_EQ(stored(1, "s_out_mon"), QStringLiteral("17,5")) << typed;
+    }
+    ASSERT_EQ(failed.count(), 3);
+    EXPECT_TRUE(failed.at(0).at(0).toString().startsWith(QStringLiteral("\u201eabc\u201c není platné číslo."))) << failed.at(0).at(0).toString().toStdString();
+    typeInto(0, QStringLiteral("1 234,5 Kč"));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(stored(1, "s_out_mon"), QStringLiteral("1234,5"));
+}
+
+// Money shows as money, quantities with at most four decimals, whole titles.
+TEST_F(GridTest, NumbersShowWithTheirMasksAndTitlesFit)
+{
+    folder.insert({{4, QStringLiteral("Máslo"), 1234.56789, 2345.678}});
+    DataSet *q = folder.dm().QprehledStav;
+    q->setSql(QStringLiteral("select s_id, s_name, s_ks, s_ks - 1 as rozdil, s_in_mon, s_in_mon * s_ks as sm from %1 where s_id = 4")
+                  .arg(folder.stockTable()));
+    q->open();
+    std::vector<GridColumn> cols(6);
+    const char *titles[] = {"Kód", "Název položky", "Množství", "Rozdíl", "Nák. cena / jed.", "Cena celkem"};
+    for (size_t i = 0; i < cols.size(); ++i) {
+        cols[i].title = QString::fromUtf8(titles[i]);
+        cols[i].width = 10;
+    }
+    grid.setColumns(cols);
+    BindGridColumns(grid, 10);
+    grid.setDataSet(q);
+    auto cell = [&](int column) { return grid.model()->index(0, column).data().toString(); };
+    EXPECT_EQ(cell(0), QStringLiteral("4"));
+    EXPECT_EQ(cell(2), QStringLiteral("1\u00a0234,5679"));
+    EXPECT_EQ(cell(3), QStringLiteral("1\u00a0233,5679"));
+    EXPECT_EQ(cell(4), QStringLiteral("2\u00a0345,68 Kč"));
+    EXPECT_EQ(cell(5), QStringLiteral("2\u00a0895\u00a0898,76 Kč"));
+    // The editor still gets the plain number.
+    EXPECT_EQ(grid.model()->index(0, 4).data(Qt::EditRole).toString(), QStringLiteral("2345,678"));
+
+    const QFontMetrics fm(grid.horizontalHeader()->font());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_GT(grid.horizontalHeader()->sectionSize(i), fm.horizontalAdvance(QString::fromUtf8(titles[i]))) << titles[i];
 }
 
 TEST_F(GridTest, QueryDataIsNeverEditable)

@@ -72,16 +72,36 @@ TEST_F(SearchPanelTest, SpaceOpensTypingSearchesTheSortedColumnEscapeReturnsToTh
     EXPECT_EQ(data->text(0), QStringLiteral("4")) << "closing keeps the found row";
 }
 
-TEST_F(SearchPanelTest, NoMatchLeavesTheLastRowAndLeavingTheEditHidesThePanel)
+TEST_F(SearchPanelTest, NoMatchLeavesTheLastRowCurrentAndHighlighted)
 {
-    panel->showPanel();
-    QTest::keyClicks(panel->edit(), QStringLiteral("9"));
-    EXPECT_TRUE(data->eof()) << "column 0 searched, nothing starts with 9";
-    EXPECT_EQ(grid->currentIndex().row(), 3) << "the grid stays on the last row";
+    // The lists of suppliers and employees select several rows; the stock view one.
+    for (const bool multi : {false, true}) {
+        grid->setMultiSelect(multi);
+        data->first();
+        data->next();
+        grid->selectGridRow(1, false);
+        ASSERT_EQ(grid->selectedRowsInOrder(), std::vector<int>{1});
 
-    grid->setFocus();
-    QApplication::processEvents();
-    EXPECT_FALSE(panel->isVisible());
+        panel->showPanel();
+        panel->edit()->clear();
+        QTest::keyClicks(panel->edit(), QStringLiteral("9"));
+        // The cursor rests on the last record, and that is the one row shown as
+        // chosen, so the commands act on the row the user sees.
+        EXPECT_FALSE(data->eof()) << multi;
+        EXPECT_EQ(data->text(0), QStringLiteral("4")) << multi;
+        EXPECT_EQ(grid->currentIndex().row(), 3) << multi;
+        EXPECT_EQ(grid->selectedRowsInOrder(), std::vector<int>{3}) << multi;
+
+        // A later match moves both together again.
+        panel->edit()->clear();
+        QTest::keyClicks(panel->edit(), QStringLiteral("2"));
+        EXPECT_EQ(data->text(0), QStringLiteral("2")) << multi;
+        EXPECT_EQ(grid->selectedRowsInOrder(), std::vector<int>{1}) << multi;
+
+        grid->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(panel->isVisible());
+    }
 }
 
 TEST_F(SearchPanelTest, FullStopClosesWhenAskedTo)

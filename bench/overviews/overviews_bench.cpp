@@ -1,0 +1,163 @@
+// The received and sold items overview over a month, with 1,000,000 sale
+// lines and 200,000 receipt lines spread over three years: the refresh (the
+// grouped statement into the grid) and the two totals its handler sums.
+// Prints medians in milliseconds, and the same statement run by hand on SQLite.
+//
+//   overviews_bench [SALE_LINES] [RECEIPT_LINES]
+
+#include "overviews/overviewlogic.h"
+#include "overviews/prehled.h"
+#include "storage/clock.h"
+#include "storage/datamodule.h"
+#include "storage/paths.h"
+#include "storage/prompter.h"
+#include "storage/services.h"
+#include "storage/sqlengine.h"
+#include "widgets/appcontext.h"
+#include "widgets/dateedit.h"
+#include "widgets/dbgrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace merkant;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+class OneTab : public Workspace {
+public:
+    QWidget *form = nullptr;
+    OpenFormInfo entry;
+    QWidget *activeForm() const override { return form; }
+    OpenFormInfo *activeEntry() override { return form ? &entry : nullptr; }
+    SortState *activeSortState() override { return nullptr; }
+    bool openCommand(Command) override { return false; }
+    bool sortByColumn(const QWidget *, int, const QString &) override { return false; }
+    void closeActiveTab() override {}
+    void closeAllTabs() override {}
+    int chooseWarehouse() override { return 0; }
+};
+
+void fill(const QString &file, const char *insert, int rows, int kind)
+{
+    sqlite3 *raw = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &raw);
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(raw, insert, -1, &st, nullptr);
+    const QDate first(2024, 1, 1);
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray name = u"Položka %1"_s.arg(i % 5000).toUtf8();
+        const QByteArray day = first.addDays(i % 1095).toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_int(st, 1, i % 3);
+        sqlite3_bind_int(st, 2, i % 5000 + 1);
+        sqlite3_bind_text(st, 3, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 4, day.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 5, kind == 0 ? i % 40 + 1 : i % 8 + 1);
+        sqlite3_bind_int(st, 6, 202400000 + i / 20 + 1);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int sales = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int receipts = argc > 2 ? std::atoi(argv[2]) : 200000;
+
+    QTemporaryDir dir;
+    const QString program = dir.path() + u"/"_s;
+    QDir().mkpath(program + u"data"_s);
+    ProgramPaths::setProgramFolder(program);
+    ScriptedPrompter prompter;
+    FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    TDM dm(program, prompter, clock);
+    dm.initStorage();
+    const QString df = dm.dataFolder();
+    fill(df + u"prodej.db"_s,
+         "insert into prodej (vozer_id, sur_id, sur_name, datum, kod_prodavace, prod_id, ks, in_mon, out_mon, dph) "
+         "values (?, ?, ?, ?, ?, ?, 2, 10.5, 15.25, 21)",
+         sales, 1);
+    fill(df + u"prijem_hl_vozer.db"_s,
+         "insert into prijem_hl_vozer (vozer_id, sur_id, sur_name, datum, dod_id, pr_id, ks, in_mon, dph) "
+         "values (?, ?, ?, ?, ?, ?, 3, 12.5, 21)",
+         receipts, 0);
+    dm.initStorage();   // the indexes of files that existed before
+    dm.db().execute(u"insert into '%1dodavatele.db' (id, firma) values (1, 'Mlýn')"_s.arg(df));
+
+    OneTab tabs;
+    AppContext ctx{dm, prompter, clock, program, &tabs, nullptr};
+    std::printf("prodej.db: %d lines, prijem_hl_vozer.db: %d lines, three years\n", sales, receipts);
+    for (int kind = 0; kind < 2; ++kind) {
+        overviews::Tprehled form(ctx, kind);
+        tabs.form = &form;
+        form.resize(1000, 600);
+        form.show();
+        std::vector<double> times;
+        int rows = 0;
+        for (int run = 0; run < 11; ++run) {
+            QElapsedTimer t;
+            t.start();
+            // A month: each date change refreshes; the second one is timed.
+            form.sel_date_od->setDate(QDate(2026, 11, 1));
+            form.sel_date_do->setDate(QDate(2026, 11, run % 2 ? 30 : 29));
+            t.restart();
+            form.refresh();
+            const QString table = overviews::overviewTable(kind);
+            SumQuery(dm, u"in_mon * ks"_s, table, tabs.entry.filter);
+            if (kind == 1) SumQuery(dm, u"out_mon * ks"_s, table, tabs.entry.filter);
+            app.processEvents();
+            times.push_back(t.nsecsElapsed() / 1e6);
+            rows = dm.Qprehled->recordCount();
+        }
+        // The same grouped statement written by hand, on the same files.
+        sqlite3 *raw = nullptr;
+        sqlite3_open(QFile::encodeName(df + overviews::overviewTable(kind)).constData(), &raw);
+        const QByteArray handSql = kind == 1
+            ? "select sur_name, datum, kod_prodavace as kod, sum(ks), sum(in_mon * ks), sum(out_mon * ks), "
+              "sum(out_mon * ks * (dph / 100.0 + 1)) from prodej where datum >= '2026-11-01' and datum <= '2026-11-30' "
+              "group by sur_name, datum, kod"
+            : "select sur_name, datum, dod_id as kod, sum(ks), sum(in_mon * ks) from prijem_hl_vozer "
+              "where datum >= '2026-11-01' and datum <= '2026-11-30' group by sur_name, datum, kod";
+        std::vector<double> hand;
+        for (int run = 0; run < 11; ++run) {
+            QElapsedTimer t;
+            t.start();
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(raw, handSql.constData(), -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+            }
+            sqlite3_finalize(st);
+            hand.push_back(t.nsecsElapsed() / 1e6);
+        }
+        sqlite3_close(raw);
+        std::printf("%s overview, one month (%d rows): refresh with totals %.1f ms (goal < 100 ms); "
+                    "the grouped statement by hand on SQLite %.1f ms\n",
+                    kind == 1 ? "sold" : "received", rows, median(times), median(hand));
+        tabs.form = nullptr;
+    }
+    return 0;
+}

@@ -1,0 +1,86 @@
+#include "pricing/tupdate_dph.h"
+
+#include "pricing/pricelogic.h"
+#include "pricing/tprodejni_ceny.h"
+#include "storage/datamodule.h"
+#include "storage/dberror.h"
+#include "storage/prompter.h"
+#include "storage/settings.h"
+#include "widgets/appcontext.h"
+#include "widgets/gridservices.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace merkant::pricing {
+
+Tupdate_dph::Tupdate_dph(AppContext &context, Tprodejni_ceny &screen, QWidget *parent)
+    : QDialog(parent), m_context(context), m_screen(screen)
+{
+    setObjectName(u"update_dph"_s);
+    setWindowTitle(u"Hromadná změna DPH"_s);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    const Settings settings(context.programFolder);
+    auto *layout = new QVBoxLayout(this);
+    auto *line = new QHBoxLayout;
+    dphz = new QComboBox(this);
+    dphz->setObjectName(u"dphz"_s);
+    dphna = new QComboBox(this);
+    dphna->setObjectName(u"dphna"_s);
+    FillDphCombo(*dphz, 0, settings);
+    FillDphCombo(*dphna, 0, settings);
+    line->addWidget(new QLabel(u"DPH"_s, this));
+    line->addWidget(dphz);
+    line->addWidget(new QLabel(u"% upravit na"_s, this));
+    line->addWidget(dphna);
+    line->addWidget(new QLabel(u"%"_s, this));
+    layout->addLayout(line);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    upravit = new QPushButton(u"&Upravit DPH"_s, this);
+    upravit->setObjectName(u"upravit"_s);
+    upravit->setDefault(true);
+    zavrit = new QPushButton(u"&Zavřít"_s, this);
+    zavrit->setObjectName(u"zavrit"_s);
+    buttons->addWidget(upravit);
+    buttons->addWidget(zavrit);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(upravit, &QPushButton::clicked, this, &Tupdate_dph::apply);
+    connect(zavrit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tupdate_dph::apply()
+{
+    const QString from = dphz->currentText();
+    const QString to = dphna->currentText();
+    if (m_context.prompter.message(vatQuestion(from, to), u"Potvrzení"_s, Prompter::Icon::Information,
+                                   Prompter::Yes | Prompter::No, Prompter::Yes)
+        != Prompter::Yes)
+        return;
+    TDM &dm = m_context.dm;
+    const int row = dm.TprodejCen->isOpen() ? dm.TprodejCen->recNo() : 0;
+    bool done = false;
+    try {
+        if (!m_screen.postPendingEdit()) return;
+        dm.TprodejCen->close();
+        dm.Qpom->setSql(vatUpdateSql(dm.dataFolder(), m_screen.warehouse(), from, to));
+        dm.Qpom->execSql();
+        done = true;
+    } catch (const DbError &e) {
+        m_context.prompter.generalError(e.message());
+    }
+    try {
+        if (!dm.TprodejCen->isOpen()) m_screen.reopenTable(row);
+    } catch (const DbError &e) {
+        m_context.prompter.generalError(e.message());
+    }
+    if (done) accept();
+}
+
+} // namespace merkant::pricing
