@@ -103,6 +103,7 @@ bool Program::start()
 
 bool Program::createDataModule()
 {
+    for (const ScreenRegistry::StartupStep &step : m_screens.startupSteps()) step(m_folder, *m_prompter);
     try {
         m_dm = std::make_unique<TDM>(m_folder, *m_prompter, *m_clock);
     } catch (const DbError &e) {

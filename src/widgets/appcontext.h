@@ -161,9 +161,16 @@ public:
     void addChangeHandler(ChangeHandler handler) { m_handlers.push_back(std::move(handler)); }
     const std::vector<ChangeHandler> &changeHandlers() const { return m_handlers; }
 
+    // Runs at start-up before the data module opens any table (e.g. to
+    // complete an interrupted restore). Gets the program folder.
+    using StartupStep = std::function<void(const QString &programFolder, Prompter &prompter)>;
+    void addStartupStep(StartupStep step) { m_startupSteps.push_back(std::move(step)); }
+    const std::vector<StartupStep> &startupSteps() const { return m_startupSteps; }
+
 private:
     std::map<Command, ScreenCommand> m_commands;
     std::vector<ChangeHandler> m_handlers;
+    std::vector<StartupStep> m_startupSteps;
 };
 
 // The workspace of tabs, as the screens see it. It also tells TabIncSearch

@@ -215,14 +215,18 @@ TEST_F(QuitTest, QuittingBranches)
         {"no question", false, true, std::nullopt, true, false},
         {"plain question, Yes", true, true, Prompter::Yes, true, true},
         {"plain question, No", true, true, Prompter::No, false, true},
-        // Until the backup dialog exists, the other kind asks the plain question.
+        // A backup command without its quitting mode leaves the plain question.
         {"backup kind, No", true, false, Prompter::No, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         settings().setEchoClose(c.echoClose);
         settings().setEchoCloseKlasic(c.klasic);
-        ASSERT_TRUE(startProgram());
+        ASSERT_TRUE(startProgram([](ScreenRegistry &r) {
+            ScreenCommand backup;
+            backup.run = [](AppContext &, const OpenRequest &) {};
+            r.add(Command::Backup, backup);
+        }));
         prompter.clear();
         if (c.answer) prompter.answer(*c.answer);
         EXPECT_EQ(requestClose(), c.closes);
