@@ -440,8 +440,10 @@ void DBGrid::followCursor(int row)
     while (column < columnCountShown() - 1 && isColumnHidden(column)) ++column;
     const QModelIndex idx = m_model->index(r, column);
     m_syncing = true;
-    const auto flags = m_multiSelect ? QItemSelectionModel::NoUpdate
-                                     : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    // A grid without selection (edited cell by cell) only moves its current cell.
+    const auto flags = m_multiSelect || selectionMode() == QAbstractItemView::NoSelection
+        ? QItemSelectionModel::NoUpdate
+        : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     selectionModel()->setCurrentIndex(idx, flags);
     m_syncing = false;
     scrollTo(idx);
