@@ -283,6 +283,12 @@ OverviewPrint Tprehled::preparePrint()
     rep.setColumn(5, u"Prod. cena"_s, m_kind == Sold ? u"out_mon"_s : QString());
     rep.setColumnVisible(5, true);
     if (m_kind != Sold) rep.element(u"qrlPol5"_s)->enabled = false;
+    // The code column's caption ("Kód prodávajícího") is wider than the gap
+    // after the date: it wraps within its column instead of running into "Datum".
+    BandElement *codeCaption = rep.element(u"qrlPol2"_s);
+    codeCaption->width = 76;
+    codeCaption->wordWrap = true;
+    codeCaption->stretch = true;
     BandElement *code = rep.element(u"qrPol2"_s);
     if (m_kind == Sold) {
         code->mask = u",0;-,0"_s;

@@ -15,6 +15,7 @@
 
 #include <QCalendarWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,10 +219,58 @@ TEST_F(OverviewTest, SoldOverviewPrintsToPdf)
     const QStringList text = pdfLines(pdf);
     const QString all = text.join(u'\n');
     EXPECT_TRUE(all.contains(u"Přehled prodaných položek"_s)) << all.toStdString();
-    EXPECT_TRUE(all.contains(u"Kód prodávajícího"_s));
+    // The caption may wrap within its column.
+    EXPECT_TRUE(all.contains(u"Kód"_s) && all.contains(u"prodávajícího"_s));
     EXPECT_FALSE(all.contains(u"Kód položky"_s));
     EXPECT_EQ(lineWith(text, u"10.12.2026"_s), "Káva 10.12.2026 6 1,00 100,00 150,00");
     EXPECT_EQ(lineWith(text, u"Celkové součty"_s), "Celkem položek: 3 Celkové součty: 7,00 380 Kč 570 Kč");
+}
+
+// The words of a PDF's first page with their horizontal extent, as pdftotext -bbox gives them.
+struct PdfWord {
+    QString text;
+    double xMin = 0, xMax = 0, yMin = 0;
+};
+
+std::vector<PdfWord> pdfWords(const QString &file)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, file, u"-"_s});
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(
+        uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"_s);
+    std::vector<PdfWord> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble()});
+    }
+    return out;
+}
+
+TEST_F(OverviewTest, CodeCaptionDoesNotRunIntoTheDateCaption)
+{
+    for (Command c : {Command::SoldItems, Command::ReceivedItems}) {
+        Tprehled *v = open(c);
+        ASSERT_NE(v, nullptr);
+        overviews::OverviewPrint p = v->preparePrint();
+        const QString pdf = dir.filePath(u"hlavicka.pdf"_s);
+        QString error;
+        ASSERT_TRUE(p.report->savePdf(*p.rows, pdf, &error)) << error.toStdString();
+        const std::vector<PdfWord> words = pdfWords(pdf);
+        const auto find = [&](const QString &t) {
+            return std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == t; });
+        };
+        const auto date = find(u"Datum"_s);
+        const auto code = find(u"Kód"_s);
+        ASSERT_NE(date, words.end());
+        ASSERT_NE(code, words.end());
+        // Either the caption starts after "Datum" ends, or it stands on a line of its own.
+        const bool apart = code->xMin >= date->xMax || code->yMin > date->yMin + 1;
+        EXPECT_TRUE(apart) << v->ChbxKod->text().toStdString() << ": Datum ends at " << date->xMax << ", Kód starts at "
+                           << code->xMin;
+        ws()->closeActiveTab();
+    }
 }
 
 TEST_F(OverviewTest, CalendarShowsTheCurrentMonthWithWeekNumbers)
