@@ -147,11 +147,27 @@ void Tprodejni_ceny::guardCurrentRow()
     m_guarding = false;
 }
 
-void Tprodejni_ceny::reopenTable(int row)
+bool Tprodejni_ceny::runTableUpdate(const QString &sql)
 {
+    if (!postPendingEdit()) return false;
     DataSet &t = *m_context.dm.TprodejCen;
-    t.open();
-    if (t.recordCount() > 0) t.setRecNo(std::min(row, t.recordCount() - 1));
+    const int row = t.isOpen() ? t.recNo() : 0;
+    bool done = false;
+    try {
+        t.close();
+        m_context.dm.Qpom->setSql(sql);
+        m_context.dm.Qpom->execSql();
+        done = true;
+    } catch (const DbError &e) {
+        m_context.prompter.generalError(e.message());
+    }
+    try {
+        t.open();
+        if (t.recordCount() > 0) t.setRecNo(std::min(row, t.recordCount() - 1));
+    } catch (const DbError &e) {
+        m_context.prompter.generalError(e.message());
+    }
+    return done;
 }
 
 Tprodejni_ceny::PriceList Tprodejni_ceny::preparePriceList()

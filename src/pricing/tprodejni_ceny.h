@@ -42,8 +42,10 @@ public:
     // "Změna prodejních cen" and "Změna DPH": the modal dialogs.
     void openBulkChange();
     void openVatChange();
-    // Reopens the price table after a bulk change, on the row it showed.
-    void reopenTable(int row);
+    // Runs an update of the whole price table: the typed price is written
+    // first, the table is closed for the update and shown again on the row it
+    // showed, changed or not. False (the error shown) when nothing changed.
+    bool runTableUpdate(const QString &sql);
     // The row guard: an emptied sale price becomes 0.
     void guardCurrentRow();
 

@@ -64,23 +64,7 @@ void Tupdate_dph::apply()
         != Prompter::Yes)
         return;
     TDM &dm = m_context.dm;
-    const int row = dm.TprodejCen->isOpen() ? dm.TprodejCen->recNo() : 0;
-    bool done = false;
-    try {
-        if (!m_screen.postPendingEdit()) return;
-        dm.TprodejCen->close();
-        dm.Qpom->setSql(vatUpdateSql(dm.dataFolder(), m_screen.warehouse(), from, to));
-        dm.Qpom->execSql();
-        done = true;
-    } catch (const DbError &e) {
-        m_context.prompter.generalError(e.message());
-    }
-    try {
-        if (!dm.TprodejCen->isOpen()) m_screen.reopenTable(row);
-    } catch (const DbError &e) {
-        m_context.prompter.generalError(e.message());
-    }
-    if (done) accept();
+    if (m_screen.runTableUpdate(vatUpdateSql(dm.dataFolder(), m_screen.warehouse(), from, to))) accept();
 }
 
 } // namespace merkant::pricing

@@ -129,11 +129,9 @@ void Tupp_all_pr_ceny::apply()
         return;
     const BulkChange c = change();
     TDM &dm = m_context.dm;
-    bool done = false;
-    const int row = dm.TprodejCen->isOpen() ? dm.TprodejCen->recNo() : 0;
+    // A price typed but not yet written goes in before the change reads it.
+    if (!m_screen.postPendingEdit()) return;
     try {
-        // A price typed but not yet written goes in before the change reads it.
-        if (!m_screen.postPendingEdit()) return;
         DataSet &check = *dm.Qpom;
         check.setSql(bulkCheckSql(dm.dataFolder(), c));
         check.open();
@@ -146,21 +144,11 @@ void Tupp_all_pr_ceny::apply()
                 u"Varování"_s, Prompter::Icon::Warning, Prompter::Ok);
             return;
         }
-        dm.TprodejCen->close();
-        dm.Qpom->setSql(bulkUpdateSql(dm.dataFolder(), c));
-        dm.Qpom->execSql();
-        done = true;
-    } catch (const DbError &e) {
-        m_context.prompter.generalError(e.message());
-    }
-    // The list shows the prices as they are now, changed or not.
-    try {
-        if (!dm.TprodejCen->isOpen()) m_screen.reopenTable(row);
     } catch (const DbError &e) {
         m_context.prompter.generalError(e.message());
         return;
     }
-    if (!done) return;
+    if (!m_screen.runTableUpdate(bulkUpdateSql(dm.dataFolder(), c))) return;
     m_context.prompter.message(u"Zadané prodejní ceny byly upraveny."_s, u"Potvrzení"_s, Prompter::Icon::Information, Prompter::Ok);
 }
 
