@@ -14,7 +14,7 @@ namespace zalpak {
 
 namespace {
 
-// Version made by: Unix (3), so the mode in the external attributes counts; spec 2.0.
+// Version made by: Unix (3), so the mode in the external attributes counts; ZIP format version 2.0.
 constexpr unsigned kMadeBy = (3u << 8) | 20u;
 // Entries whose size comes near 4 GB get ZIP64 headers (deflate may grow a little).
 constexpr std::uint64_t kZip64From = 0xFFFF0000ull;
