@@ -123,7 +123,10 @@ bool PostToStock(TDM &dm, NewPolPrijem &r, int pricePolicy)
         default:
             break;
         }
-        r.ks = oldKs + r.ks;
+        // A stock that would leave the fixed-point range is refused, never wrapped.
+        const std::optional<Currency> total = checkedAdd(oldKs, r.ks);
+        if (!total) return false;
+        r.ks = *total;
         statement = QStringLiteral("update ") + table + QStringLiteral(" set ") + x + QStringLiteral("_ks = ") + q(r.ks)
             + QStringLiteral(", ") + x + QStringLiteral("_in_mon = ") + p(r.in_mon) + QStringLiteral(" where ") + x
             + QStringLiteral("_id = ") + QString::number(r.target);

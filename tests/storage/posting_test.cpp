@@ -113,6 +113,15 @@ TEST_F(Posting, NewItemInEmptyWarehouseIsOneWithLimits)
     EXPECT_EQ(scalar(QStringLiteral("select min_ks + 0 + max_ks from %1").arg(table("hlavni_vozer_prod.db"))), QStringLiteral("42"));
 }
 
+TEST_F(Posting, StockBeyondTheNumberRangeIsRefusedNotWrapped)
+{
+    stockItem(0, 7, QStringLiteral("Mouka"), 922337203685000.0, 10);
+    const QString before = row("hlavni_vozer_sur.db", "s", 7);
+    NewPolPrijem r = line(0, 7, QStringLiteral("Mouka"), 999999999, 10);
+    EXPECT_FALSE(PostToStock(dm(), r));
+    EXPECT_EQ(row("hlavni_vozer_sur.db", "s", 7), before);
+}
+
 TEST_F(Posting, NumberedLineOfMissingItemCreatesThatNumber)
 {
     NewPolPrijem r = line(0, 15, QStringLiteral("Sůl"), 1, 2);
