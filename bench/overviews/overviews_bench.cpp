@@ -1,5 +1,5 @@
 // The received and sold items overview over a month, with 1,000,000 sale
-// lines and 200,000 receipt lines spread over three years: the refresh (the
+// lines and 200,000 receipt lines appended day by day over three years: the refresh (the
 // grouped statement into the grid) and the two totals its handler sums.
 // Prints medians in milliseconds, and the same statement run by hand on SQLite.
 //
@@ -64,7 +64,8 @@ void fill(const QString &file, const char *insert, int rows, int kind)
     const QDate first(2024, 1, 1);
     for (int i = 0; i < rows; ++i) {
         const QByteArray name = u"Položka %1"_s.arg(i % 5000).toUtf8();
-        const QByteArray day = first.addDays(i % 1095).toString(Qt::ISODate).toUtf8();
+        // Lines arrive day by day, as a shop appends them.
+        const QByteArray day = first.addDays(static_cast<qint64>(i) * 1095 / rows).toString(Qt::ISODate).toUtf8();
         sqlite3_bind_int(st, 1, i % 3);
         sqlite3_bind_int(st, 2, i % 5000 + 1);
         sqlite3_bind_text(st, 3, name.constData(), -1, SQLITE_TRANSIENT);
