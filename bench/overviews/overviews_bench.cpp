@@ -115,6 +115,8 @@ int main(int argc, char **argv)
     for (int kind = 0; kind < 2; ++kind) {
         overviews::Tprehled form(ctx, kind);
         tabs.form = &form;
+        tabs.entry = OpenFormInfo();
+        tabs.entry.form = &form;
         form.resize(1000, 600);
         form.show();
         std::vector<double> times;
