@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -98,14 +99,37 @@ struct Reader {
     }
 };
 
+// True for a ZIP archive of no entries: only its end record, whose comment
+// runs to the end of the file. minizip refuses to open such an archive,
+// though an empty file list packs one.
+bool isEmptyZip(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < 22 || size > 22 + 65535)
+        return false;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char *>(bytes.data()), size))
+        return false;
+    const auto u16 = [&](size_t at) { return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8); };
+    const auto u32 = [&](size_t at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
+    return u32(0) == 0x06054b50 && u16(8) == 0 && u16(10) == 0 && u32(12) == 0 && u32(16) == 0
+        && 22 + u16(20) == static_cast<unsigned>(size);
+}
+
 // Reads the central directory and checks every entry before anything is written.
 std::vector<Entry> readEntries(const UnpackRequest &request)
 {
+    std::vector<Entry> entries;
+    if (isEmptyZip(request.archive))
+        return entries;
     Reader r;
     r.zip = unzOpen64(request.archive.c_str());
     if (!r.zip)
         throw Failure("cannot open " + request.archive + " as a ZIP archive");
-    std::vector<Entry> entries;
     std::vector<char> name(65536);
     std::vector<unsigned char> extra(65536);
     int rc = unzGoToFirstFile(r.zip);

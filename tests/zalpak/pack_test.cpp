@@ -82,6 +82,10 @@ TEST_F(PackTest, EmptyListWithoutBaseFolderGivesEmptyArchive)
     ASSERT_EQ(pack(0, archive, "", "", &none), kOk);
     EXPECT_TRUE(listEntries(archive).empty());
     EXPECT_TRUE(m_messages.empty());
+    // The archive it wrote unpacks again, to nothing.
+    const fs::path target = m_dir / "empty-target";
+    EXPECT_EQ(unpack(archive, target), kOk);
+    EXPECT_TRUE(filesBelow(target).empty());
 }
 
 TEST_F(PackTest, FileListNamesEntriesFromWorkingFolder)
