@@ -33,7 +33,7 @@ const char *const kWords[] = {"mouka", "hladká", "cukr", "krupice", "máslo", "
                               "smetana", "tvaroh", "rohlík", "chléb", "koláč", "povidla", "mák", "ořechy", "kakao"};
 
 // One table file of roughly `megabytes`, rows like the sale and receipt tables.
-void makeTable(const QString &path, int megabytes, quint32 seed)
+void makeTable(const QString &path, int megabytes, quint32 stream)
 {
     QFile::remove(path);
     sqlite3 *db = nullptr;
@@ -44,7 +44,7 @@ void makeTable(const QString &path, int megabytes, quint32 seed)
                  nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?,?,?,?,?,?,?,?)", -1, &st, nullptr);
-    QRandomGenerator rnd(seed);
+    QRandomGenerator rnd(stream);
     const qint64 rows = static_cast<qint64>(megabytes) * 1024 * 1024 / 90;   // about 90 bytes a row on disk
     for (qint64 i = 0; i < rows; ++i) {
         const QByteArray name = QByteArray(kWords[rnd.bounded(18)]) + ' ' + kWords[rnd.bounded(18)] + ' '
@@ -75,10 +75,10 @@ void makeProgramFolder(const QString &program, int megabytes)
     QDir().mkpath(program + "data");
     // A few big history tables and many small ones, as a working data folder has.
     const int shares[] = {40, 25, 15, 10};
-    quint32 seed = 1;
-    for (int i = 0; i < 4; ++i) makeTable(data + QStringLiteral("historie_%1.db").arg(i), megabytes * shares[i] / 100, seed++);
-    for (int i = 0; i < 40; ++i) makeTable(data + QStringLiteral("tabulka_%1.db").arg(i), std::max(1, megabytes / 10 / 40), seed++);
-    makeTable(data + "ProdVyr/prijem_sur_vyr.db", 2, seed++);
+    quint32 stream = 1;
+    for (int i = 0; i < 4; ++i) makeTable(data + QStringLiteral("historie_%1.db").arg(i), megabytes * shares[i] / 100, stream++);
+    for (int i = 0; i < 40; ++i) makeTable(data + QStringLiteral("tabulka_%1.db").arg(i), std::max(1, megabytes / 10 / 40), stream++);
+    makeTable(data + "ProdVyr/prijem_sur_vyr.db", 2, stream++);
     QFile ini(program + "data/setup.ini");
     ini.open(QIODevice::WriteOnly);
     ini.write("[Vozer_hl]\r\necho_close=1\r\n");

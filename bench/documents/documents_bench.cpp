@@ -3,6 +3,7 @@
 //
 //   documents_bench [ITEMS] [LINES]   (default 20000 stock items, 1000 receipt lines)
 
+#include "../benchsupport.h"
 #include "documents/import_logic.h"
 #include "documents/receipt_logic.h"
 #include "storage/clock.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 using namespace merkant;
+using merkant::bench::median;
 
 namespace {
 
@@ -98,12 +100,6 @@ void prepareReceipt(const QString &program, int items, int lines)
     raw = openRaw(df + QStringLiteral("dodavatele.db"));
     rawExec(raw, "insert into dodavatele (id, firma) values(1, 'Velkoobchod')");
     sqlite3_close(raw);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 double engineCommit(const QString &program)

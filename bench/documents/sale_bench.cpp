@@ -6,6 +6,7 @@
 //
 //   sale_bench [COMMITTED] [PENDING] [RUNS]
 
+#include "../benchsupport.h"
 #include "documents/prodej.h"
 #include "documents/sale_module.h"
 #include "documents/sale_register.h"
@@ -32,6 +33,8 @@
 #include <vector>
 
 using namespace merkant;
+using merkant::bench::median;
+using merkant::bench::OneTab;
 
 namespace {
 
@@ -43,26 +46,6 @@ double cpuMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The sale screen is the active tab; the goods warehouse is always chosen.
-class OneTab : public Workspace {
-public:
-    QWidget *form = nullptr;
-    QWidget *activeForm() const override { return form; }
-    OpenFormInfo *activeEntry() override { return nullptr; }
-    SortState *activeSortState() override { return nullptr; }
-    bool openCommand(Command) override { return false; }
-    bool sortByColumn(const QWidget *, int, const QString &) override { return false; }
-    void closeActiveTab() override {}
-    void closeAllTabs() override {}
-    int chooseWarehouse() override { return 1; }
-};
 
 void addPendingLines(TDM &dm, int first, int count)
 {
@@ -115,6 +98,7 @@ int main(int argc, char **argv)
     ScreenRegistry registry;
     std::shared_ptr<documents::SaleModule> sale = documents::registerSale(registry);
     OneTab tabs;
+    tabs.warehouse = 1;
     AppContext context{dm, prompter, clock, program, &tabs, nullptr};
     documents::Tprodej screen(context, *sale);
     tabs.form = &screen;

@@ -7,6 +7,7 @@
 //
 //   stocktaking_bench [ITEMS] [MOVES] [CLOSES]
 
+#include "../benchsupport.h"
 #include "documents/inventura_hl_vozer.h"
 #include "documents/inventura_logic.h"
 #include "documents/stocktaking_commands.h"
@@ -30,29 +31,13 @@
 #include <vector>
 
 using namespace merkant;
+using merkant::bench::median;
+using merkant::bench::OneTab;
 using namespace merkant::documents;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 double ms(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
-
-class NoTabs : public Workspace {
-public:
-    QWidget *activeForm() const override { return nullptr; }
-    OpenFormInfo *activeEntry() override { return nullptr; }
-    SortState *activeSortState() override { return nullptr; }
-    bool openCommand(Command) override { return false; }
-    bool sortByColumn(const QWidget *, int, const QString &) override { return false; }
-    void closeActiveTab() override {}
-    void closeAllTabs() override {}
-    int chooseWarehouse() override { return 1; }
-};
 
 } // namespace
 
@@ -86,7 +71,8 @@ int main(int argc, char **argv)
         t.commit();
     }
 
-    NoTabs tabs;
+    OneTab tabs;
+    tabs.warehouse = 1;
     AppContext context{dm, prompter, clock, program, &tabs, nullptr};
     StocktakingModule module;
     module.preview = [](const BandReport &, const ResultSet &, QWidget *) {};

@@ -5,6 +5,7 @@
 //
 //   overviews_bench [SALE_LINES] [RECEIPT_LINES]
 
+#include "../benchsupport.h"
 #include "overviews/overviewlogic.h"
 #include "overviews/prehled.h"
 #include "storage/clock.h"
@@ -30,29 +31,11 @@
 #include <vector>
 
 using namespace merkant;
+using merkant::bench::median;
+using merkant::bench::OneTab;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-class OneTab : public Workspace {
-public:
-    QWidget *form = nullptr;
-    OpenFormInfo entry;
-    QWidget *activeForm() const override { return form; }
-    OpenFormInfo *activeEntry() override { return form ? &entry : nullptr; }
-    SortState *activeSortState() override { return nullptr; }
-    bool openCommand(Command) override { return false; }
-    bool sortByColumn(const QWidget *, int, const QString &) override { return false; }
-    void closeActiveTab() override {}
-    void closeAllTabs() override {}
-    int chooseWarehouse() override { return 0; }
-};
 
 void fill(const QString &file, const char *insert, int rows, int kind)
 {

@@ -5,6 +5,7 @@
 //
 //   pricing_bench [ITEMS] [MOVES]
 
+#include "../benchsupport.h"
 #include "pricing/pricelogic.h"
 #include "pricing/registerscreens.h"
 #include "pricing/tprodejni_ceny.h"
@@ -30,28 +31,11 @@
 #include <vector>
 
 using namespace merkant;
+using merkant::bench::median;
+using merkant::bench::OneTab;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-class OneTab : public Workspace {
-public:
-    QWidget *form = nullptr;
-    QWidget *activeForm() const override { return form; }
-    OpenFormInfo *activeEntry() override { return nullptr; }
-    SortState *activeSortState() override { return nullptr; }
-    bool openCommand(Command) override { return false; }
-    bool sortByColumn(const QWidget *, int, const QString &) override { return false; }
-    void closeActiveTab() override {}
-    void closeAllTabs() override {}
-    int chooseWarehouse() override { return 1; }
-};
 
 } // namespace
 
@@ -95,6 +79,7 @@ int main(int argc, char **argv)
     ScreenRegistry registry;
     pricing::registerScreens(registry);
     OneTab workspace;
+    workspace.warehouse = 1;
     AppContext context{dm, prompter, clock, program, &workspace, nullptr};
     for (DataSet *d : dm.dataSets())
         QObject::connect(d, &DataSet::dataChanged, d, [&, d] {

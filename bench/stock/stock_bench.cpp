@@ -1,9 +1,11 @@
 // The stock view over a warehouse of 50,000 items in one group: opening the
-// view, and moving the item cursor one row, which runs the item handler and
-// its SumQuery. Prints medians in milliseconds.
+// view, and moving the item cursor one row, which runs the item handler (the
+// group total is summed when the rows change, not on a move). Prints medians
+// in milliseconds.
 //
 //   stock_bench [ITEMS] [MOVES]
 
+#include "../benchsupport.h"
 #include "stock/changehandlers.h"
 #include "stock/hl_vozer_vyrobni.h"
 #include "stock/registerscreens.h"
@@ -27,28 +29,10 @@
 #include <vector>
 
 using namespace merkant;
+using merkant::bench::median;
+using merkant::bench::OneTab;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Just enough workspace for one screen: the stock view is the active tab.
-class OneTab : public Workspace {
-public:
-    QWidget *form = nullptr;
-    QWidget *activeForm() const override { return form; }
-    OpenFormInfo *activeEntry() override { return nullptr; }
-    SortState *activeSortState() override { return nullptr; }
-    bool openCommand(Command) override { return false; }
-    bool sortByColumn(const QWidget *, int, const QString &) override { return false; }
-    void closeActiveTab() override {}
-    void closeAllTabs() override {}
-    int chooseWarehouse() override { return 0; }
-};
 
 } // namespace
 
@@ -120,7 +104,7 @@ int main(int argc, char **argv)
         }
         workspace.form = nullptr;
     }
-    std::printf("items %d\nopen stock view: median %.2f ms (5 runs)\nmove one row (with SumQuery): median %.3f ms, worst %.3f ms (%d moves)\n",
+    std::printf("items %d\nopen stock view: median %.2f ms (5 runs)\nmove one row: median %.3f ms, worst %.3f ms (%d moves)\n",
                 items, median(openMs), median(moveMs), *std::max_element(moveMs.begin(), moveMs.end()), moves);
     // The handlers refer to this function's objects; the data module outlives them.
     for (DataSet *d : dm.dataSets()) QObject::disconnect(d, &DataSet::dataChanged, nullptr, nullptr);

@@ -9,9 +9,9 @@
 namespace zalpak_test {
 namespace {
 
-std::string noise(size_t size, unsigned seed)
+std::string noise(size_t size, unsigned stream)
 {
-    std::mt19937 rng(seed);
+    std::mt19937 rng(stream);
     std::string s(size, '\0');
     for (char &c : s)
         c = static_cast<char>(rng());
