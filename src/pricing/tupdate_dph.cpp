@@ -1,5 +1,6 @@
 #include "pricing/tupdate_dph.h"
 
+#include "pricing/dialogbuttons.h"
 #include "pricing/pricelogic.h"
 #include "pricing/tprodejni_ceny.h"
 #include "storage/datamodule.h"
@@ -40,19 +41,10 @@ Tupdate_dph::Tupdate_dph(AppContext &context, Tprodejni_ceny &screen, QWidget *p
     line->addWidget(dphna);
     line->addWidget(new QLabel(u"%"_s, this));
     layout->addLayout(line);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    upravit = new QPushButton(u"&Upravit DPH"_s, this);
-    upravit->setObjectName(u"upravit"_s);
-    upravit->setDefault(true);
-    zavrit = new QPushButton(u"&Zavřít"_s, this);
-    zavrit->setObjectName(u"zavrit"_s);
-    buttons->addWidget(upravit);
-    buttons->addWidget(zavrit);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const DialogButtons buttons = addDialogButtons(*this, *layout, u"&Upravit DPH"_s);
+    upravit = buttons.action;
+    zavrit = buttons.close;
     connect(upravit, &QPushButton::clicked, this, &Tupdate_dph::apply);
-    connect(zavrit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tupdate_dph::apply()

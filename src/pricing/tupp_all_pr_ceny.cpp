@@ -1,5 +1,6 @@
 #include "pricing/tupp_all_pr_ceny.h"
 
+#include "pricing/dialogbuttons.h"
 #include "pricing/pricelogic.h"
 #include "pricing/tprodejni_ceny.h"
 #include "storage/datamodule.h"
@@ -79,20 +80,10 @@ Tupp_all_pr_ceny::Tupp_all_pr_ceny(AppContext &context, Tprodejni_ceny &screen, 
     RadioGroup1->setVisible(m_vatPayer);
     layout->addWidget(RadioGroup1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    upravit = new QPushButton(u"&Upravit ceny"_s, this);
-    upravit->setObjectName(u"upravit"_s);
-    upravit->setDefault(true);
-    zavrit = new QPushButton(u"&Zavřít"_s, this);
-    zavrit->setObjectName(u"zavrit"_s);
-    buttons->addWidget(upravit);
-    buttons->addWidget(zavrit);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    const DialogButtons buttons = addDialogButtons(*this, *layout, u"&Upravit ceny"_s);
+    upravit = buttons.action;
+    zavrit = buttons.close;
     connect(upravit, &QPushButton::clicked, this, &Tupp_all_pr_ceny::apply);
-    connect(zavrit, &QPushButton::clicked, this, &QDialog::reject);
     LoadSaveLocationForm(this, QString(), -1, u"data"_s);
 }
 
