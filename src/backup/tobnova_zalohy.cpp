@@ -3,6 +3,7 @@
 #include "backup/backuplisting.h"
 #include "backup/backupmodule.h"
 #include "backup/restorejob.h"
+#include "backup/backupwidgets.h"
 #include "storage/datamodule.h"
 #include "storage/clock.h"
 #include "storage/settings.h"
@@ -75,26 +76,14 @@ Tobnova_zalohy::Tobnova_zalohy(AppContext &ctx, BackupModule &module, QWidget *p
     setWindowTitle(QStringLiteral("Obnova skladu ze zálohy"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setProperty("helpContext", 14);
-    auto named = [](auto *w, const char *name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *group = named(new QGroupBox(QStringLiteral(" Všechny soubory a databáze "), this), "GroupBox1");
     auto *grid = new QGridLayout(group);
-    auto *placeLabel = named(new QLabel(QStringLiteral("&Umístění zálohy"), group), "Label1");
-    Edit1 = named(new QLineEdit(group), "Edit1");
-    Edit1->setReadOnly(true);
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background-color: #f3f3f3; }"));   // colour value 15987699
-    placeLabel->setBuddy(Edit1);
-    SpeedButton1 = named(new QToolButton(group), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("Vyhledat umístění pro zálohu"));
-    grid->addWidget(placeLabel, 0, 0, 1, 2);
-    grid->addWidget(Edit1, 1, 0);
-    grid->addWidget(SpeedButton1, 1, 1);
+    const LocationRow location = addLocationRow(group, grid);
+    Edit1 = location.edit;
+    SpeedButton1 = location.browse;
 
     ZalDB = makeList(group, "ZalDB");
     auto *dbLabel = named(new QLabel(QStringLiteral("Záložní data&bázové soubory"), group), "Label2");
@@ -128,15 +117,7 @@ Tobnova_zalohy::Tobnova_zalohy(AppContext &ctx, BackupModule &module, QWidget *p
     }
     bottom->addStretch(1);
     layout->addLayout(bottom);
-    auto *progressRow = new QHBoxLayout;
-    progressRow->addWidget(named(new QLabel(QStringLiteral("Průběh zálohování..."), this), "Label6"));
-    Gauge1 = named(new QProgressBar(this), "Gauge1");
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    Gauge1->setTextVisible(false);
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
-    progressRow->addWidget(Gauge1, 1);
-    layout->addLayout(progressRow);
+    Gauge1 = addProgressRow(this, layout, "Label6");
 
     connect(SpeedButton1, &QToolButton::clicked, this, &Tobnova_zalohy::browse);
     connect(BtnVychozi, &QPushButton::clicked, this, &Tobnova_zalohy::defaultFolder);

@@ -3,6 +3,7 @@
 #include "backup/backupjob.h"
 #include "backup/backuplisting.h"
 #include "backup/backupmodule.h"
+#include "backup/backupwidgets.h"
 #include "storage/czechformat.h"
 #include "storage/clock.h"
 #include "storage/settings.h"
@@ -41,28 +42,16 @@ Tzalohovani_skladu::Tzalohovani_skladu(AppContext &ctx, BackupModule &module, in
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setProperty("Tag", tag);
     setProperty("helpContext", 12);
-    auto named = [](auto *w, const char *name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *group = named(new QGroupBox(QStringLiteral(" Všechny soubory a databáze "), this), "GroupBox1");
     auto *grid = new QGridLayout(group);
 
-    auto *placeLabel = named(new QLabel(QStringLiteral("&Umístění zálohy"), group), "Label1");
-    Edit1 = named(new QLineEdit(group), "Edit1");
-    Edit1->setReadOnly(true);
+    const LocationRow location = addLocationRow(group, grid);
+    Edit1 = location.edit;
+    SpeedButton1 = location.browse;
     Edit1->setMinimumWidth(360);
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background-color: #f3f3f3; }"));   // colour value 15987699
-    placeLabel->setBuddy(Edit1);
-    SpeedButton1 = named(new QToolButton(group), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("Vyhledat umístění pro zálohu"));
-    grid->addWidget(placeLabel, 0, 0, 1, 2);
-    grid->addWidget(Edit1, 1, 0);
-    grid->addWidget(SpeedButton1, 1, 1);
 
     auto *info = named(new QFrame(group), "Panel2");
     info->setFrameShape(QFrame::StyledPanel);
@@ -105,15 +94,7 @@ Tzalohovani_skladu::Tzalohovani_skladu(AppContext &ctx, BackupModule &module, in
     bottom->addStretch(1);
     bottom->addWidget(BtnNeukoncit);
     layout->addLayout(bottom);
-    auto *progressRow = new QHBoxLayout;
-    progressRow->addWidget(named(new QLabel(QStringLiteral("Průběh zálohování..."), this), "Label5"));
-    Gauge1 = named(new QProgressBar(this), "Gauge1");
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    Gauge1->setTextVisible(false);
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
-    progressRow->addWidget(Gauge1, 1);
-    layout->addLayout(progressRow);
+    Gauge1 = addProgressRow(this, layout, "Label5");
 
     connect(SpeedButton1, &QToolButton::clicked, this, &Tzalohovani_skladu::browse);
     connect(BtnVychozi, &QPushButton::clicked, this, &Tzalohovani_skladu::defaultFolder);
