@@ -90,11 +90,7 @@ Tprijem_na_hl_vozer_ed::Tprijem_na_hl_vozer_ed(AppContext &context, StocktakingM
             ColorStockCell(*d, row, c.font, c.background, DBTablePrijemHl->normalBackground(), kInMon, kKs);
     });
     gridLabel->setBuddy(DBTablePrijemHl);
-    FindPan = new SearchPanel(DBTablePrijemHl, this);
-    FindPan->setTabSearch(this, context.workspace);
-    FindPan->setFullStopCloses(true);
-    layout->addWidget(FindPan);
-    layout->addWidget(DBTablePrijemHl, 1);
+    FindPan = SearchPanel::addAboveGrid(DBTablePrijemHl, this, context.workspace, layout);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(u"Celkové součty:"_s, this));

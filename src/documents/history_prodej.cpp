@@ -82,11 +82,7 @@ Tprodej_ed::Tprodej_ed(AppContext &context, StocktakingModule &module, const QSt
             ColorStockCell(*d, row, c.font, c.background, DBTableProdejHl->normalBackground(), kOutMon, kKs);
     });
     gridLabel->setBuddy(DBTableProdejHl);
-    FindPan = new SearchPanel(DBTableProdejHl, this);
-    FindPan->setTabSearch(this, context.workspace);
-    FindPan->setFullStopCloses(true);
-    layout->addWidget(FindPan);
-    layout->addWidget(DBTableProdejHl, 1);
+    FindPan = SearchPanel::addAboveGrid(DBTableProdejHl, this, context.workspace, layout);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(u"Celkové součty:"_s, this));

@@ -156,12 +156,7 @@ Tprodej::Tprodej(AppContext &context, SaleModule &module, QWidget *parent)
     });
     DBTableProdejHl->installEventFilter(this);
     listLabel->setBuddy(DBTableProdejHl);
-    FindPan = new SearchPanel(DBTableProdejHl, this);
-    FindPan->setObjectName(u"FindPan"_s);
-    FindPan->setTabSearch(this, context.workspace);
-    FindPan->setFullStopCloses(true);
-    layout->addWidget(FindPan);
-    layout->addWidget(DBTableProdejHl, 1);
+    FindPan = SearchPanel::addAboveGrid(DBTableProdejHl, this, context.workspace, layout);
 
     // Totals.
     auto *totals = new QHBoxLayout;

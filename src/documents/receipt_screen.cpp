@@ -164,11 +164,7 @@ Tprijem_na_hl_vozer::Tprijem_na_hl_vozer(AppContext &context, int warehouse, QWi
     });
     DBTablePrijemHl->setDataSet(dm.Qprijemky);
     listLabel->setBuddy(DBTablePrijemHl);
-    FindPan = new SearchPanel(DBTablePrijemHl, this);
-    FindPan->setTabSearch(this, context.workspace);
-    FindPan->setFullStopCloses(true);
-    layout->addWidget(FindPan);
-    layout->addWidget(DBTablePrijemHl, 1);
+    FindPan = SearchPanel::addAboveGrid(DBTablePrijemHl, this, context.workspace, layout);
 
     // Totals.
     auto *totals = new QHBoxLayout;

@@ -147,12 +147,8 @@ Tprehled::Tprehled(AppContext &context, int kind, QWidget *parent)
     DBTablePrehled->setNormalBackground(platformColor(13553358));
     DBTablePrehled->setDataSet(context.dm.Qprehled);
     gridLabel->setBuddy(DBTablePrehled);
-    FindPan = new SearchPanel(DBTablePrehled, this);
-    FindPan->setTabSearch(this, context.workspace);
-    FindPan->setFullStopCloses(true);
+    FindPan = SearchPanel::addAboveGrid(DBTablePrehled, this, context.workspace, layout);
     FindPan->edit()->setMaxLength(200);
-    layout->addWidget(FindPan);
-    layout->addWidget(DBTablePrehled, 1);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(boldLabel(QString(), u"Celkové součty:"_s, this));

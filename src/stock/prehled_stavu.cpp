@@ -76,11 +76,7 @@ Tprehled_stavu::Tprehled_stavu(AppContext &context, StockModule &module, QWidget
     DBTablePrehledStav->setMultiSelect(true);
     DBTablePrehledStav->setDataSet(context.dm.QprehledStav);
     gridLabel->setBuddy(DBTablePrehledStav);
-    FindPan = new SearchPanel(DBTablePrehledStav, this);
-    FindPan->setTabSearch(this, context.workspace);
-    FindPan->setFullStopCloses(true);
-    layout->addWidget(FindPan);
-    layout->addWidget(DBTablePrehledStav, 1);
+    FindPan = SearchPanel::addAboveGrid(DBTablePrehledStav, this, context.workspace, layout);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Celkové součty:"), this));

@@ -13,6 +13,16 @@
 
 namespace merkant {
 
+SearchPanel *SearchPanel::addAboveGrid(DBGrid *grid, QWidget *form, ActiveTabInfo *tabs, QBoxLayout *layout)
+{
+    auto *panel = new SearchPanel(grid, form);
+    panel->setTabSearch(form, tabs);
+    panel->setFullStopCloses(true);
+    layout->addWidget(panel);
+    layout->addWidget(grid, 1);
+    return panel;
+}
+
 SearchPanel::SearchPanel(DBGrid *grid, QWidget *parent)
     : QFrame(parent), m_grid(grid), m_edit(new QLineEdit(this)), m_close(new QToolButton(this))
 {

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QPointer>
 
+class QBoxLayout;
 class QLineEdit;
 class QToolButton;
 
@@ -21,6 +22,11 @@ class SearchPanel : public QFrame {
     Q_OBJECT
 public:
     explicit SearchPanel(DBGrid *grid, QWidget *parent = nullptr);
+
+    // The search of a tab screen's grid: the panel searches through the
+    // workspace, closes on a full stop, and stands above the grid in `layout`
+    // (the grid takes the room left).
+    static SearchPanel *addAboveGrid(DBGrid *grid, QWidget *form, ActiveTabInfo *tabs, QBoxLayout *layout);
 
     QLineEdit *edit() const { return m_edit; }
     DBGrid *grid() const { return m_grid; }
