@@ -51,17 +51,6 @@ QString freeName(const QString &path)
     return candidate;
 }
 
-// An archive of no entries is only its end record ("PK\5\6", entry counts
-// 0). The library writes one for a missing settings file but cannot read it
-// back; there is nothing in it to unpack.
-bool isEmptyArchive(const QString &path)
-{
-    QFile f(path);
-    if (f.size() != 22 || !f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray end = f.readAll();
-    return end.startsWith(QByteArray("PK\x05\x06", 4)) && end.mid(8, 4) == QByteArray(4, '\0');
-}
-
 void syncFolders(const std::set<QString> &folders)
 {
     for (const QString &f : folders) syncFolder(f);
@@ -129,10 +118,10 @@ bool RestoreJob::stage(const RestoreChoice &choice, const QString &stage, QProgr
     if (!QDir().mkpath(stage)) return false;
     {
         ZalpakCall call(&m_prompter);
-        if (!choice.databaseArchive.isEmpty() && !isEmptyArchive(choice.databaseArchive)
+        if (!choice.databaseArchive.isEmpty()
             && !call.unpack(choice.databaseArchive, stage + QStringLiteral("sklady"), gauge, QString()))
             return false;
-        if (!choice.dataArchive.isEmpty() && !isEmptyArchive(choice.dataArchive) && !call.unpack(choice.dataArchive, stage, gauge, QString())) return false;
+        if (!choice.dataArchive.isEmpty() && !call.unpack(choice.dataArchive, stage, gauge, QString())) return false;
     }
     // The engine's files and any journal never come back from a backup.
     for (const QString &name : allFiles(stage))
