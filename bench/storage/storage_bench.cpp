@@ -13,6 +13,7 @@
 #include "storage/posting.h"
 #include "storage/prompter.h"
 #include "storage/services.h"
+#include "storage/settings.h"
 #include "storage/sqlengine.h"
 
 #include <QCoreApplication>
@@ -54,8 +55,9 @@ void rawExec(sqlite3 *db, const QByteArray &sql)
     }
 }
 
-// Reads every row and every column, as the engine's materialised results do.
-int rawRows(sqlite3 *db, const QByteArray &sql)
+// Reads every row and every column, as the engine's materialised results do,
+// and shows each row to `row`.
+int rawRows(sqlite3 *db, const QByteArray &sql, const std::function<void(sqlite3_stmt *)> &row = {})
 {
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
@@ -68,6 +70,7 @@ int rawRows(sqlite3 *db, const QByteArray &sql)
             if (sqlite3_column_type(st, c) == SQLITE_TEXT) sqlite3_column_text(st, c);
             else sqlite3_column_double(st, c);
         }
+        if (row) row(st);
         ++n;
     }
     sqlite3_finalize(st);
@@ -234,35 +237,40 @@ int main(int argc, char **argv)
     });
     report("sales of one item since a date", engine, hand);
 
-    // Each run updates its own thousand items, the same for both ways.
+    // Each run updates its own thousand items, the same for both ways. Each
+    // way writes values of its own: SQLite leaves a page alone when an update
+    // writes the bytes already there, so the second of two equal updates
+    // would cost next to nothing.
     std::tie(engine, hand) = pairedMs(
         9,
         [&](int r) {
             Transaction tr(db);
             for (int i = 0; i < 1000; ++i)
-                db.execute(QStringLiteral("update '%1hlavni_vozer_sur.db' set s_ks = %2 where s_id = %3").arg(df).arg(i % 17).arg(someItem(r * 1000 + i)));
+                db.execute(QStringLiteral("update '%1hlavni_vozer_sur.db' set s_ks = %2 where s_id = %3").arg(df).arg(100 + 2 * r).arg(someItem(r * 1000 + i)));
             tr.commit();
         },
         [&](int r) {
             rawExec(raw, "BEGIN");
             for (int i = 0; i < 1000; ++i)
-                rawExec(raw, QStringLiteral("update s.hlavni_vozer_sur set s_ks = %1 where s_id = %2").arg(i % 17).arg(someItem(r * 1000 + i)).toUtf8());
+                rawExec(raw, QStringLiteral("update s.hlavni_vozer_sur set s_ks = %1 where s_id = %2").arg(101 + 2 * r).arg(someItem(r * 1000 + i)).toUtf8());
             rawExec(raw, "COMMIT");
         });
     report("1000 stock updates in one transaction", engine, hand, 50.0);
 
-    // By hand: the same lookup and update per line, the policy read once.
+    // By hand: the same lookup, the same new stock and averaged price, and the
+    // same update per line, the policy read once.
     std::tie(engine, hand) = pairedMs(
         5,
         [&](int r) {
             Transaction tr(db);
+            const int policy = Settings(program).prHlCeny();   // once per document, as the receipt does
             for (int i = 0; i < 1000; ++i) {
                 NewPolPrijem line;
                 line.w = 0;
                 line.item = someItem(20000 + r * 1000 + i);
                 line.ks = Currency::fromDouble(1);
                 line.in_mon = Currency::fromDouble(22);
-                PostToStock(*dm, line);
+                PostToStock(*dm, line, policy);
             }
             tr.commit();
         },
@@ -270,8 +278,18 @@ int main(int argc, char **argv)
             rawExec(raw, "BEGIN");
             for (int i = 0; i < 1000; ++i) {
                 const int id = someItem(20000 + r * 1000 + i);
-                rawRows(raw, QStringLiteral("select s_id, s_ks, s_in_mon from s.hlavni_vozer_sur where s_id = %1 order by rowid").arg(id).toUtf8());
-                rawExec(raw, QStringLiteral("update s.hlavni_vozer_sur set s_ks = %1, s_in_mon = 21 where s_id = %2").arg(i % 17 + 11).arg(id).toUtf8());
+                double ks = 0, price = 0;
+                rawRows(raw, QStringLiteral("select s_id, s_ks, s_in_mon from s.hlavni_vozer_sur where s_id = %1 order by rowid").arg(id).toUtf8(),
+                        [&](sqlite3_stmt *st) {
+                            ks = sqlite3_column_double(st, 1);
+                            price = sqlite3_column_double(st, 2);
+                        });
+                const double newPrice = ks >= 1 && price > 0 ? (22 + price) / 2 : 22;
+                rawExec(raw, QStringLiteral("update s.hlavni_vozer_sur set s_ks = %1, s_in_mon = %2 where s_id = %3")
+                                 .arg(ks + 1, 0, 'f', 4)
+                                 .arg(newPrice, 0, 'f', 3)
+                                 .arg(id)
+                                 .toUtf8());
             }
             rawExec(raw, "COMMIT");
         });

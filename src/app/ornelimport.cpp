@@ -67,6 +67,7 @@ bool ImportOrnelRawMaterials(TDM &dm)
     dph.toDouble(&numeric);
     if (!numeric) dph = QStringLiteral("0");
     QStringList failed;
+    const int pricePolicy = settings.prHlCeny();
     for (q.first(); !q.eof(); q.next()) {
         NewPolPrijem line;
         line.w = 0;
@@ -76,7 +77,7 @@ bool ImportOrnelRawMaterials(TDM &dm)
         line.in_mon = Currency::fromDouble(q.number(2));
         line.dph = dph;
         line.group = group;
-        if (!PostToStock(dm, line)) failed << QStringLiteral("%1 %2").arg(line.item).arg(line.name);
+        if (!PostToStock(dm, line, pricePolicy)) failed << QStringLiteral("%1 %2").arg(line.item).arg(line.name);
     }
     q.close();
     // The take-over runs once: posting again at every start would apply the

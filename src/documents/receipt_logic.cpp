@@ -5,6 +5,7 @@
 #include "storage/datamodule.h"
 #include "storage/dberror.h"
 #include "storage/services.h"
+#include "storage/settings.h"
 #include "storage/warehouse.h"
 
 #include <QFile>
@@ -252,6 +253,7 @@ void commitReceipt(TDM &dm, int w, const ReceiptHeader &header, const std::funct
 
     try {
         Transaction t(dm.db());
+        const int pricePolicy = Settings(dm.programFolder()).prHlCeny();   // once for the whole document
         const std::vector<std::int32_t> numbers = w == 2 ? std::vector<std::int32_t>() : stockNumbersOfTypedLines(dm, w, rows);
         for (int i = 0; i < total; ++i) {
             NewPolPrijem r;
@@ -264,7 +266,7 @@ void commitReceipt(TDM &dm, int w, const ReceiptHeader &header, const std::funct
             r.receivedKs = r.ks;
             r.group = static_cast<std::int32_t>(rows.valueAt(i, 12).toLongLong());
             r.w = w;
-            if (!PostToStock(dm, r))
+            if (!PostToStock(dm, r, pricePolicy))
                 throw DbError(u"Položku %1 - %2 nelze zaúčtovat do skladu."_s.arg(rows.textAt(i, 1), r.name));
             if (w == 2) {
                 r.w = static_cast<std::int32_t>(rows.valueAt(i, 1).toLongLong());

@@ -134,7 +134,7 @@ bool fileId(const QString &path, FileId *id, qint64 *size = nullptr)
 
 } // namespace
 
-// The attached table files, least recently used first.
+// The attached table files.
 class Database::Attachments : public SchemaProvider {
 public:
     explicit Attachments(sqlite3 *db) : m_db(db)
@@ -142,7 +142,15 @@ public:
         m_limit = std::max(1, sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1));
     }
 
-    void startStatement() { m_pinned.clear(); }
+    // Each statement pins the files it uses, so that opening another file for
+    // it never closes one of them. Outside a transaction every statement looks
+    // at its files anew; inside one, once per transaction is enough.
+    void startStatement(bool inTransaction)
+    {
+        ++m_epoch;
+        if (!inTransaction) ++m_serial;
+    }
+    void startTransaction() { ++m_serial; }
 
     // The table file of a statement path; resolving case and ".db" costs a
     // directory listing, so paths already seen are remembered while their file exists.
@@ -183,6 +191,7 @@ public:
             detach(*e);
             e = nullptr;
         }
+        if (e) e->checked = m_serial;
         if (access == Access::Create) {
             // A zero-byte file is what a crash while creating leaves: not a table yet.
             if (exists && size > 0)
@@ -201,21 +210,41 @@ public:
             checkHeader(file, size);
             e = &attach(file);
             e->id = id;
+            e->checked = m_serial;
         }
         touch(*e);
         if (!e->schemaLoaded) loadSchema(*e);
-        if (access != Access::Read && e->wal)
-            throw DbError(QStringLiteral("Do tabulky %1 nelze bezpečně zapisovat: je v režimu WAL a nelze ji přepnout "
-                                         "(je jen pro čtení nebo ji používá jiný program).")
-                              .arg(shownPath(file)));
+        refuseWalWrite(*e, access);
         return e->info;
+    }
+
+    // The cheap check of a table a prepared statement uses: still the same
+    // attachment with the same schema (`stamp`), its file neither deleted nor
+    // replaced. False sends the statement back to be translated again, which
+    // looks the file up in full.
+    bool stillValid(quint64 stamp, Access access)
+    {
+        const auto it = m_byStamp.constFind(stamp);
+        if (it == m_byStamp.constEnd()) return false;
+        Entry &e = *it.value();
+        if (e.checked != m_serial) {
+            FileId id;
+            if (!fileId(e.info.file, &id) || !(id == e.id)) return false;
+            e.checked = m_serial;
+        }
+        touch(e);
+        refuseWalWrite(e, access);
+        return true;
     }
 
     // After ALTER TABLE the schema is read again on next use.
     void schemaChanged()
     {
-        for (Entry &e : m_entries)
-            if (m_pinned.count(e.info.schema)) e.schemaLoaded = false;
+        for (Entry &e : m_entries) {
+            if (e.pinned != m_epoch) continue;
+            e.schemaLoaded = false;
+            m_byStamp.remove(e.info.stamp);
+        }
     }
 
     // The files the current statement uses, for messages.
@@ -223,7 +252,7 @@ public:
     {
         QStringList files;
         for (const Entry &e : m_entries)
-            if (m_pinned.count(e.info.schema)) files << shownPath(e.info.file);
+            if (e.pinned == m_epoch) files << shownPath(e.info.file);
         return files.join(QStringLiteral(", "));
     }
 
@@ -254,8 +283,19 @@ private:
         TableInfo info;
         FileId id;
         bool schemaLoaded = false;
-        bool wal = false;   // stays in WAL mode: read only
+        bool wal = false;      // stays in WAL mode: read only
+        quint64 checked = 0;   // the serial its file was last found unchanged in
+        quint64 pinned = 0;    // the statement that last used it
+        quint64 lastUse = 0;
     };
+
+    void refuseWalWrite(const Entry &e, Access access) const
+    {
+        if (access != Access::Read && e.wal)
+            throw DbError(QStringLiteral("Do tabulky %1 nelze bezpečně zapisovat: je v režimu WAL a nelze ji přepnout "
+                                         "(je jen pro čtení nebo ji používá jiný program).")
+                              .arg(shownPath(e.info.file)));
+    }
 
     Entry *find(const QString &file)
     {
@@ -266,15 +306,8 @@ private:
 
     void touch(Entry &e)
     {
-        if (&m_entries.back() != &e) {
-            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-                if (&*it == &e) {
-                    m_entries.splice(m_entries.end(), m_entries, it);
-                    break;
-                }
-            }
-        }
-        m_pinned.insert(e.info.schema);
+        e.lastUse = ++m_clock;
+        e.pinned = m_epoch;
     }
 
     static void checkHeader(const QString &file, qint64 size)
@@ -331,14 +364,15 @@ private:
     {
         const bool wal = leaveWal(file);
         while (static_cast<int>(m_entries.size()) >= m_limit) {
-            auto victim = m_entries.end();
+            auto victim = m_entries.end();   // the least recently used one this statement does not use
             for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-                if (!m_pinned.count(it->info.schema)) { victim = it; break; }
+                if (it->pinned != m_epoch && (victim == m_entries.end() || it->lastUse < victim->lastUse)) victim = it;
             }
             if (victim == m_entries.end())
                 throw DbError(QStringLiteral("Příkaz používá příliš mnoho tabulek najednou."));
             if (!detachQuietly(*victim))
                 throw DbError(QStringLiteral("Příliš mnoho tabulek otevřených v jedné transakci."));
+            m_byStamp.remove(victim->info.stamp);
             m_entries.erase(victim);
         }
         const QString schema = QStringLiteral("mk_%1").arg(++m_counter);
@@ -358,9 +392,9 @@ private:
         e.info.schema = schema;
         e.info.file = file;
         m_entries.push_back(e);
-        m_pinned.insert(schema);
         Entry &added = m_entries.back();
         added.wal = wal;
+        touch(added);
         return added;
     }
 
@@ -393,7 +427,9 @@ private:
             e.info.columns.push_back(c);
         }
         sqlite3_finalize(st);
+        m_byStamp.remove(e.info.stamp);
         e.info.stamp = ++m_stamps;
+        m_byStamp.insert(e.info.stamp, &e);
         e.schemaLoaded = true;
     }
 
@@ -410,7 +446,7 @@ private:
             throw DbError(QStringLiteral("Tabulku %1 nelze uvolnit: %2").arg(shownPath(e.info.file), error.message()),
                           error.sqliteCode(), error.detail());
         }
-        m_pinned.erase(e.info.schema);
+        m_byStamp.remove(e.info.stamp);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
             if (&*it == &e) {
                 m_entries.erase(it);
@@ -421,13 +457,28 @@ private:
 
     sqlite3 *m_db;
     std::list<Entry> m_entries;
-    std::set<QString> m_pinned;
+    QHash<quint64, Entry *> m_byStamp;   // attachments by the stamp of their schema
     QHash<QString, QString> m_resolved;
     TableInfo m_creating;
     int m_limit = 10;
     int m_counter = 0;
     quint64 m_stamps = 0;
+    quint64 m_epoch = 0;
+    quint64 m_serial = 0;
+    quint64 m_clock = 0;
 };
+
+namespace {
+
+// A table a translation asked for, and the schema it got.
+struct TableUse {
+    QString path;   // as the statement names it
+    SchemaProvider::Access access;
+    quint64 stamp;
+    bool relative;   // resolved against the current folder, which may change
+};
+
+} // namespace
 
 // A translated and prepared statement kept for its next run, valid while
 // every table it uses is the same attachment with the same schema.
@@ -435,8 +486,7 @@ struct Database::Prepared {
     QString key;   // the statement's shape (or its text when it has too many literals)
     std::vector<std::pair<int, QString>> fixed;   // literals that must read the same
     sql::Translation tr;
-    std::vector<std::pair<QString, SchemaProvider::Access>> uses;
-    std::vector<quint64> stamps;
+    std::vector<TableUse> uses;
     std::vector<ResultField> fields;
     QString target;   // the written table's path, for messages
     sqlite3_stmt *st = nullptr;
@@ -454,12 +504,10 @@ public:
     const TableInfo &table(const QString &path, Access access) override
     {
         const TableInfo &t = m_inner.table(path, access);
-        uses.emplace_back(path, access);
-        stamps.push_back(t.stamp);
+        uses.push_back({path, access, t.stamp, QDir::isRelativePath(path)});
         return t;
     }
-    std::vector<std::pair<QString, Access>> uses;
-    std::vector<quint64> stamps;
+    std::vector<TableUse> uses;
 
 private:
     SchemaProvider &m_inner;
@@ -499,7 +547,7 @@ Database::Database(const QString &engineFolder)
 Database::~Database()
 {
     if (m_depth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_cache.clear();
+    dropCache();
     m_attachments.reset();
     sqlite3_close_v2(m_db);
 }
@@ -533,7 +581,10 @@ void Database::exec(const char *sql)
 
 void Database::begin()
 {
-    if (m_depth == 0) exec("BEGIN");
+    if (m_depth == 0) {
+        exec("BEGIN");
+        m_attachments->startTransaction();
+    }
     else exec(QStringLiteral("SAVEPOINT mk_sp%1").arg(m_depth).toUtf8().constData());
     ++m_depth;
 }
@@ -568,7 +619,11 @@ void Database::rollback()
     --m_depth;
 }
 
-void Database::dropCache() { m_cache.clear(); }
+void Database::dropCache()
+{
+    m_byKey.clear();
+    m_cache.clear();
+}
 
 void Database::releaseFiles()
 {
@@ -580,7 +635,7 @@ void Database::releaseFiles()
 
 QString Database::translated(const QString &sql)
 {
-    m_attachments->startStatement();
+    m_attachments->startStatement(m_depth > 0);
     return sql::translate(sql, *m_attachments).sql;
 }
 
@@ -642,24 +697,49 @@ void createTableFile(const QString &file, const QByteArray &createSql)
 
 Database::Prepared *Database::cached(const QString &key, const QStringList &literals)
 {
-    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
-        Prepared &p = **it;
-        if (p.key != key) continue;
+    for (auto it = m_byKey.find(key); it != m_byKey.end() && it.key() == key; ++it) {
+        Prepared *p = it.value();
         bool same = true;
-        for (const auto &[index, text] : p.fixed)
+        for (const auto &[index, text] : p->fixed)
             same = same && index < literals.size() && literals[index] == text;
         if (!same) continue;
         bool valid = true;
-        for (size_t i = 0; i < p.uses.size() && valid; ++i)
-            valid = m_attachments->table(p.uses[i].first, p.uses[i].second).stamp == p.stamps[i];
-        if (valid) {
-            p.lastUse = ++m_useCounter;
-            return &p;
+        for (size_t i = 0; i < p->uses.size() && valid; ++i) {
+            const TableUse &use = p->uses[i];
+            valid = use.relative ? m_attachments->table(use.path, use.access).stamp == use.stamp
+                                 : m_attachments->stillValid(use.stamp, use.access);
         }
-        m_cache.erase(it);
+        if (valid) {
+            p->lastUse = ++m_useCounter;
+            return p;
+        }
+        forget(p);
         return nullptr;
     }
     return nullptr;
+}
+
+void Database::keep(std::unique_ptr<Prepared> fresh)
+{
+    fresh->lastUse = ++m_useCounter;
+    if (m_cache.size() >= kCachedStatements) {
+        const auto oldest = std::min_element(m_cache.begin(), m_cache.end(),
+                                             [](const auto &a, const auto &b) { return a->lastUse < b->lastUse; });
+        forget(oldest->get());
+    }
+    m_byKey.insert(fresh->key, fresh.get());
+    m_cache.push_back(std::move(fresh));
+}
+
+void Database::forget(Prepared *p)
+{
+    for (auto it = m_byKey.find(p->key); it != m_byKey.end() && it.key() == p->key; ++it) {
+        if (it.value() == p) {
+            m_byKey.erase(it);
+            break;
+        }
+    }
+    std::erase_if(m_cache, [p](const std::unique_ptr<Prepared> &c) { return c.get() == p; });
 }
 
 namespace {
@@ -687,11 +767,12 @@ void bindValues(sqlite3_stmt *st, const std::vector<sql::Binding> &bindings, con
 
 ResultSet Database::run(const QString &text, int *changes)
 {
-    m_attachments->startStatement();
+    m_attachments->startStatement(m_depth > 0);
     // Statements that differ only in their literals share one translation and
-    // one prepared statement; the literals are bound as parameters.
-    QString key;
-    QStringList literals;
+    // one prepared statement; the literals are bound as parameters. The shape
+    // and the literals are read into buffers kept from the last statement.
+    QString &key = m_shape;
+    QStringList &literals = m_literals;
     const bool shaped = sql::statementShape(text, &key, &literals) && literals.size() <= 1000;
     if (!shaped) {
         key = QLatin1Char('\x02') + text;
@@ -716,7 +797,6 @@ ResultSet Database::run(const QString &text, int *changes)
                 if (index >= 0 && index < literals.size()) fresh->fixed.emplace_back(index, literals[index]);
         }
         fresh->uses = std::move(recorder.uses);
-        fresh->stamps = std::move(recorder.stamps);
         if (kind != sql::Statement::Kind::Select) fresh->target = shownPath(m_attachments->resolve(parsed.table.path));
         const sql::Translation &tr = fresh->tr;
 
@@ -753,38 +833,28 @@ ResultSet Database::run(const QString &text, int *changes)
         p = fresh.get();
     }
 
-    std::vector<ResultField> fields = p->fields;
+    const bool returnsRows = p->tr.returnsRows;
+    std::vector<ResultField> fields;
+    if (returnsRows) fields = p->fields;
     std::vector<std::vector<QVariant>> rows;
     try {
         bindValues(p->st, p->tr.bindings, literals);
-        rows = readRows(p->st, fields, 0, nullptr);
+        rows = readRows(p->st, p->fields, 0, nullptr);
     } catch (const DbError &e) {
         sqlite3_reset(p->st);
         if (e.sqliteCode() == 0) throw;   // our own refusal of a value, already Czech
         const QString files = p->target.isEmpty() ? m_attachments->pinnedFiles() : p->target;
-        if (!fresh) std::erase_if(m_cache, [p](const std::unique_ptr<Prepared> &c) { return c.get() == p; });
+        if (!fresh) forget(p);
         throw czechError(e.sqliteCode() ? e.sqliteCode() : SQLITE_ERROR, e.detail(), files);
     }
     sqlite3_reset(p->st);
-    const bool returnsRows = p->tr.returnsRows;
     if (changes) *changes = returnsRows ? 0 : sqlite3_changes(m_db);
-    if (kind == sql::Statement::Kind::AlterAdd) {
-        m_attachments->schemaChanged();
-    } else if (fresh) {
-        // Keep it for the next run of the same text.
-        fresh->lastUse = ++m_useCounter;
-        if (m_cache.size() >= 64) {
-            auto oldest = std::min_element(m_cache.begin(), m_cache.end(),
-                                           [](const auto &a, const auto &b) { return a->lastUse < b->lastUse; });
-            m_cache.erase(oldest);
-        }
-        m_cache.push_back(std::move(fresh));
-    }
-    if (!returnsRows) fields.clear();
+    if (kind == sql::Statement::Kind::AlterAdd) m_attachments->schemaChanged();
+    else if (fresh) keep(std::move(fresh));   // for the next run of the same shape
     return ResultSet(std::move(fields), std::move(rows));
 }
 
-std::vector<std::vector<QVariant>> Database::readRows(void *statement, std::vector<ResultField> &fields, int skip,
+std::vector<std::vector<QVariant>> Database::readRows(void *statement, const std::vector<ResultField> &fields, int skip,
                                                      std::vector<qint64> *rowIds)
 {
     auto *st = static_cast<sqlite3_stmt *>(statement);
@@ -883,7 +953,7 @@ void bindValue(sqlite3_stmt *st, int index, const QVariant &v, ColType type)
 
 ResultSet Database::readTable(const QString &path, std::vector<qint64> *rowIds)
 {
-    m_attachments->startStatement();
+    m_attachments->startStatement(m_depth > 0);
     const TableInfo &t = m_attachments->table(path, SchemaProvider::Access::Read);
     std::vector<ResultField> fields;
     for (const sql::ColumnInfo &c : t.columns) fields.push_back({c.name, c.type});
@@ -904,7 +974,7 @@ void Database::updateTableRow(const QString &path, qint64 rowId, const std::vect
                               const std::vector<QVariant> &values)
 {
     if (fieldIndexes.empty()) return;
-    m_attachments->startStatement();
+    m_attachments->startStatement(m_depth > 0);
     const TableInfo &t = m_attachments->table(path, SchemaProvider::Access::Write);
     QStringList sets;
     for (int f : fieldIndexes) {
@@ -926,7 +996,7 @@ void Database::updateTableRow(const QString &path, qint64 rowId, const std::vect
 
 void Database::deleteTableRow(const QString &path, qint64 rowId)
 {
-    m_attachments->startStatement();
+    m_attachments->startStatement(m_depth > 0);
     const TableInfo &t = m_attachments->table(path, SchemaProvider::Access::Write);
     const QByteArray sql = QStringLiteral("DELETE FROM \"%1\".\"%2\" WHERE rowid = ?").arg(t.schema, t.table).toUtf8();
     Stmt s;
@@ -938,7 +1008,7 @@ void Database::deleteTableRow(const QString &path, qint64 rowId)
 
 void Database::ensureIndexes(const QString &path, const QStringList &columns)
 {
-    m_attachments->startStatement();
+    m_attachments->startStatement(m_depth > 0);
     const TableInfo &t = m_attachments->table(path, SchemaProvider::Access::Write);
     for (const QString &column : columns) {
         const int i = t.columnIndex(column);

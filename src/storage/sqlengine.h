@@ -3,6 +3,7 @@
 #include "storage/dberror.h"
 #include "storage/resultset.h"
 
+#include <QMultiHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -74,15 +75,21 @@ private:
     struct Prepared;
     ResultSet run(const QString &sql, int *changes);
     Prepared *cached(const QString &key, const QStringList &literals);
+    void keep(std::unique_ptr<Prepared> fresh);
+    void forget(Prepared *p);
     void dropCache();
     DbError engineError(int rc, const QString &files);
-    std::vector<std::vector<QVariant>> readRows(void *statement, std::vector<ResultField> &fields, int skipColumns,
+    std::vector<std::vector<QVariant>> readRows(void *statement, const std::vector<ResultField> &fields, int skipColumns,
                                                 std::vector<qint64> *rowIds);
     void exec(const char *sql);
 
     sqlite3 *m_db = nullptr;
     std::unique_ptr<Attachments> m_attachments;
-    std::vector<std::unique_ptr<Prepared>> m_cache;   // statements that may run again, by text
+    static constexpr size_t kCachedStatements = 128;
+    std::vector<std::unique_ptr<Prepared>> m_cache;   // statements that may run again
+    QMultiHash<QString, Prepared *> m_byKey;          // the same, by their shape
+    QString m_shape;                                  // the running statement's shape and literals
+    QStringList m_literals;
     quint64 m_useCounter = 0;
     QString m_password;
     int m_depth = 0;

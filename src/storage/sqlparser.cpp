@@ -29,78 +29,90 @@ QString near(const QString &sql, int pos)
     throw DbError(msg);
 }
 
-std::vector<Token> tokenize(const QString &sql)
+// The text of a quoted token [begin, end) without its quotes, doubled quotes made single.
+QString unquoted(const QString &sql, int begin, int end, bool doubled)
 {
-    std::vector<Token> out;
-    const int n = sql.size();
-    out.reserve(static_cast<size_t>(n / 4 + 4));
+    QString s = sql.mid(begin + 1, end - begin - 2);
+    if (doubled) {
+        const QChar q = sql[begin];
+        s.replace(QString(2, q), QString(q));
+    }
+    return s;
+}
+
+// Splits a statement into tokens: `sink(type, begin, end, doubled)` gets each
+// one, a quoted token with its quotes and `doubled` when a quote inside is
+// written twice. Both the parser and the statement cache see the same tokens.
+template <typename Sink>
+void scanTokens(const QString &sql, Sink &&sink)
+{
+    const QChar *s = sql.constData();
+    const int n = static_cast<int>(sql.size());
     int i = 0;
     while (i < n) {
-        const QChar c = sql[i];
+        const QChar c = s[i];
         if (c.isSpace()) { ++i; continue; }
         // The dialect has no comments: "--2" is minus minus two.
-        Token t;
-        t.begin = i;
-        if (c == QChar('\'') || c == QChar('"')) {
-            const QChar q = c;
-            QString s;
-            ++i;
+        const int begin = i;
+        if (c == u'\'' || c == u'"') {
+            bool doubled = false;
             bool closed = false;
+            ++i;
             while (i < n) {
-                if (sql[i] == q) {
-                    if (i + 1 < n && sql[i + 1] == q) { s += q; i += 2; continue; }
+                if (s[i] == c) {
+                    if (i + 1 < n && s[i + 1] == c) { doubled = true; i += 2; continue; }
                     ++i;
                     closed = true;
                     break;
                 }
-                s += sql[i++];
-            }
-            if (!closed)
-                syntaxError(sql, t.begin, QStringLiteral("neukončený řetězec"));
-            t.type = q == QChar('\'') ? Token::Type::String : Token::Type::QuotedIdentifier;
-            t.text = s;
-        } else if (c.isDigit() || (c == QChar('.') && i + 1 < n && sql[i + 1].isDigit())) {
-            while (i < n && sql[i].isDigit()) ++i;
-            if (i < n && sql[i] == QChar('.')) {
                 ++i;
-                while (i < n && sql[i].isDigit()) ++i;
             }
-            if (i < n && (sql[i] == QChar('e') || sql[i] == QChar('E'))) {
+            if (!closed) syntaxError(sql, begin, QStringLiteral("neukončený řetězec"));
+            sink(c == u'\'' ? Token::Type::String : Token::Type::QuotedIdentifier, begin, i, doubled);
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            while (i < n && s[i].isDigit()) ++i;
+            if (i < n && s[i] == u'.') {
+                ++i;
+                while (i < n && s[i].isDigit()) ++i;
+            }
+            if (i < n && (s[i] == u'e' || s[i] == u'E')) {
                 int j = i + 1;
-                if (j < n && (sql[j] == QChar('+') || sql[j] == QChar('-'))) ++j;
-                if (j < n && sql[j].isDigit()) {
+                if (j < n && (s[j] == u'+' || s[j] == u'-')) ++j;
+                if (j < n && s[j].isDigit()) {
                     i = j;
-                    while (i < n && sql[i].isDigit()) ++i;
+                    while (i < n && s[i].isDigit()) ++i;
                 }
             }
-            t.type = Token::Type::Number;
-            t.text = sql.mid(t.begin, i - t.begin);
-        } else if (c.isLetter() || c == QChar('_')) {
-            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QChar('_'))) ++i;
-            t.type = Token::Type::Identifier;
-            t.text = sql.mid(t.begin, i - t.begin);
+            sink(Token::Type::Number, begin, i, false);
+        } else if (c.isLetter() || c == u'_') {
+            while (i < n && (s[i].isLetterOrNumber() || s[i] == u'_')) ++i;
+            sink(Token::Type::Identifier, begin, i, false);
         } else {
-            static const char *const two[] = {"<>", "<=", ">=", "!=", "||"};
-            t.type = Token::Type::Symbol;
-            for (const char *op : two) {
-                if (sql.mid(i, 2) == QLatin1String(op)) {
-                    t.text = QLatin1String(op);
-                    break;
-                }
-            }
-            if (t.text.isEmpty()) {
-                if (QStringLiteral("(),.*+-/=<>;").contains(c))
-                    t.text = c;
-                else
-                    syntaxError(sql, i, QStringLiteral("neznámý znak"));
-            }
-            i += t.text.size();
+            const QChar next = i + 1 < n ? s[i + 1] : QChar();
+            const bool two = (c == u'<' && (next == u'>' || next == u'=')) || (c == u'>' && next == u'=')
+                || (c == u'!' && next == u'=') || (c == u'|' && next == u'|');
+            if (!two && !QStringView(u"(),.*+-/=<>;").contains(c)) syntaxError(sql, i, QStringLiteral("neznámý znak"));
+            i += two ? 2 : 1;
+            sink(Token::Type::Symbol, begin, i, false);
         }
-        t.end = i;
-        out.push_back(t);
     }
+}
+
+std::vector<Token> tokenize(const QString &sql)
+{
+    std::vector<Token> out;
+    out.reserve(static_cast<size_t>(sql.size() / 4 + 4));
+    scanTokens(sql, [&](Token::Type type, int begin, int end, bool doubled) {
+        Token t;
+        t.type = type;
+        t.begin = begin;
+        t.end = end;
+        t.text = type == Token::Type::String || type == Token::Type::QuotedIdentifier ? unquoted(sql, begin, end, doubled)
+                                                                                     : sql.mid(begin, end - begin);
+        out.push_back(std::move(t));
+    });
     Token end;
-    end.begin = end.end = n;
+    end.begin = end.end = static_cast<int>(sql.size());
     out.push_back(end);
     return out;
 }
@@ -753,35 +765,31 @@ Statement parse(const QString &sql)
 
 bool statementShape(const QString &sql, QString *shape, QStringList *literals)
 {
-    std::vector<Token> tokens;
+    // Runs before every statement: no token list, the shape is written as the text is read.
+    shape->resize(0);
+    shape->reserve(sql.size() + 16);
+    literals->resize(0);
+    const QStringView text(sql);
     try {
-        tokens = tokenize(sql);
+        scanTokens(sql, [&](Token::Type type, int begin, int end, bool doubled) {
+            const QStringView token = text.sliced(begin, end - begin);
+            switch (type) {
+            case Token::Type::String:
+                shape->append(u"\u0001s ");
+                literals->append(unquoted(sql, begin, end, doubled));
+                break;
+            case Token::Type::Number:
+                shape->append(token.contains(u'.') || token.contains(u'e', Qt::CaseInsensitive) ? u"\u0001f " : u"\u0001i ");
+                literals->append(token.toString());
+                break;
+            default:   // words, symbols and quoted names as written
+                shape->append(token);
+                shape->append(u' ');
+                break;
+            }
+        });
     } catch (const DbError &) {
         return false;
-    }
-    shape->clear();
-    shape->reserve(sql.size());
-    literals->clear();
-    for (const Token &t : tokens) {
-        switch (t.type) {
-        case Token::Type::End: break;
-        case Token::Type::String:
-            *shape += QStringLiteral("\x01s ");
-            *literals << t.text;
-            break;
-        case Token::Type::Number:
-            *shape += t.text.contains(QLatin1Char('.')) || t.text.contains(QLatin1Char('e'), Qt::CaseInsensitive)
-                ? QStringLiteral("\x01f ")
-                : QStringLiteral("\x01i ");
-            *literals << t.text;
-            break;
-        case Token::Type::QuotedIdentifier:
-            *shape += QLatin1Char('"') + t.text + QStringLiteral("\" ");
-            break;
-        default:
-            *shape += t.text + QLatin1Char(' ');
-            break;
-        }
     }
     return true;
 }

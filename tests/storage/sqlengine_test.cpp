@@ -8,6 +8,8 @@
 #include <QFile>
 #include <sqlite3.h>
 
+#include <cstdio>
+
 using namespace merkant;
 
 namespace {
@@ -277,6 +279,28 @@ TEST_F(SqlEngine, TableReplacedOnDiskIsSeenAnew)
     ASSERT_TRUE(QFile::remove(df() + QStringLiteral("inventur_1.db")));
     exec(createTableSql(9, df()));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1").arg(inv)), QStringLiteral("0"));
+}
+
+// A statement run again keeps its prepared form; the file it names may still
+// have been replaced in between, by a restore or another program.
+TEST_F(SqlEngine, RepeatedStatementSeesTableReplacedOnDisk)
+{
+    const QString inv = table("inventur_1.db");
+    exec(createTableSql(9, df()));
+    exec(QStringLiteral("insert into %1 values(1, 'old', 0, 0, 0, 0, 0, 0)").arg(inv));
+    const QString byId = QStringLiteral("select name from %1 where id = %2");
+    ASSERT_EQ(scalar(byId.arg(inv).arg(1)), QStringLiteral("old"));
+
+    // Another table of the same form, moved over the first while it is in use.
+    exec(QStringLiteral("create table '%1other.db' (id integer, name varchar(20))").arg(df()));
+    exec(QStringLiteral("insert into '%1other.db' values(2, 'new')").arg(df()));
+    db().releaseFiles();
+    ASSERT_EQ(scalar(byId.arg(inv).arg(1)), QStringLiteral("old"));
+    ASSERT_EQ(::rename(QFile::encodeName(df() + QStringLiteral("other.db")).constData(),
+                       QFile::encodeName(df() + QStringLiteral("inventur_1.db")).constData()),
+              0);
+    EXPECT_EQ(scalar(byId.arg(inv).arg(2)), QStringLiteral("new"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1").arg(inv)), QStringLiteral("1"));
 }
 
 TEST_F(SqlEngine, TransactionSpansFilesAndRollsBackUnlessCommitted)
