@@ -9,6 +9,7 @@
 // start-up then adds the indexes, which is measured too.
 
 #include "storage/clock.h"
+#include "storage/czechformat.h"
 #include "storage/datamodule.h"
 #include "storage/posting.h"
 #include "storage/prompter.h"
@@ -294,6 +295,47 @@ int main(int argc, char **argv)
             rawExec(raw, "COMMIT");
         });
     report("PostToStock of 1000 lines", engine, hand, items >= 1000000 ? 300.0 : 150.0);
+
+    // A thousand sale lines written in one transaction, text and date literals
+    // included; each way removes its own lines again afterwards.
+    std::tie(engine, hand) = pairedMs(
+        9,
+        [&](int r) {
+            Transaction tr(db);
+            for (int i = 0; i < 1000; ++i)
+                db.execute(QStringLiteral("insert into '%1prodej.db' values(0, %2, %3, %4, 10.5, 15.25, 21, %5, '12.12.2026', 1)")
+                               .arg(df)
+                               .arg(someItem(i))
+                               .arg(sqlQuote(QStringLiteral("Položka %1").arg(someItem(i))))
+                               .arg(i % 7 + 1)
+                               .arg(300000000 + r));
+            tr.commit();
+            db.execute(QStringLiteral("delete from '%1prodej.db' where prod_id = %2").arg(df).arg(300000000 + r));
+        },
+        [&](int r) {
+            rawExec(raw, "BEGIN");
+            for (int i = 0; i < 1000; ++i)
+                rawExec(raw, QStringLiteral("insert into p.prodej values(0, %1, '%2', %3, 10.5, 15.25, 21, %4, '2026-12-12', 1)")
+                                 .arg(someItem(i))
+                                 .arg(QStringLiteral("Položka %1").arg(someItem(i)))
+                                 .arg(i % 7 + 1)
+                                 .arg(400000000 + r)
+                                 .toUtf8());
+            rawExec(raw, "COMMIT");
+            rawExec(raw, QStringLiteral("delete from p.prodej where prod_id = %1").arg(400000000 + r).toUtf8());
+        });
+    report("1000 sale lines inserted in one transaction", engine, hand);
+
+    // Up to ten thousand lines read whole, as an overview or a grid reads them.
+    const QString lastDay = QStringLiteral("2026-%1-%2").arg((std::min(saleLines, 1000000) - 1) / 100000 + 1, 2, 10, QChar('0')).arg(28);
+    engine = medianMs(9, [&] {
+        db.query(QStringLiteral("select sur_id, sur_name, ks, out_mon, datum from '%1prodej.db' where datum = '%2'")
+                     .arg(df, cz::formatDate(QDate::fromString(lastDay, Qt::ISODate))));
+    });
+    hand = medianMs(9, [&] {
+        rawRows(raw, QStringLiteral("select sur_id, sur_name, ks, out_mon, datum from p.prodej where datum = '%1' order by rowid").arg(lastDay).toUtf8());
+    });
+    report("the sale lines of one day read whole", engine, hand);
 
     engine = medianMs(9, [&] { SumQuery(*dm, "s_in_mon * s_ks", "hlavni_vozer_sur.db", " where druh = 1 "); });
     hand = medianMs(9, [&] { rawRows(raw, "select sum(s_in_mon * s_ks) from s.hlavni_vozer_sur where druh = 1"); });

@@ -9,6 +9,7 @@
 #include "storage/warehouse.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <unordered_map>
@@ -46,17 +47,21 @@ std::vector<std::int32_t> stockNumbersOfTypedLines(TDM &dm, int w, const ResultS
                                               .arg(lines(dm))
                                               .arg(w));
     std::unordered_map<qint64, QString> keyOf;
-    for (int i = 0; i < typed.recordCount(); ++i) keyOf[typed.valueAt(i, 0).toLongLong()] = typed.textAt(i, 1);
-    const ResultSet stock = dm.db().query(u"select %1_id, upper(%1_name) from %2"_s.arg(x, table));
-    std::unordered_map<QString, qint64> byName;
-    qint64 highest = 0;
-    bool empty = true;
+    for (int i = 0; i < typed.recordCount(); ++i) keyOf[typed.valueAt(i, 0).toLongLong()] = typed.valueAt(i, 1).toString();
+    // Only the stock items that carry one of the typed names, in file order,
+    // and the highest number: the stock may be far larger than the receipt.
+    const ResultSet stock = dm.db().query(
+        u"select %1_id, upper(%1_name) from %2 where upper(%1_name) in (select upper(sur_name) from %3 where vozer_id = %4 and pr_id = 0 and sur_id < 1)"_s
+            .arg(x, table, lines(dm))
+            .arg(w));
+    QHash<QString, qint64> byName;
     for (int i = 0; i < stock.recordCount(); ++i) {
-        const qint64 id = stock.valueAt(i, 0).toLongLong();
-        byName.emplace(stock.textAt(i, 1), id);   // the first of several of one name
-        highest = empty ? id : std::max(highest, id);
-        empty = false;
+        const QString name = stock.valueAt(i, 1).toString();
+        if (!byName.contains(name)) byName.insert(name, stock.valueAt(i, 0).toLongLong());   // the first of several of one name
     }
+    const ResultSet top = dm.db().query(u"select max(%1_id) from %2"_s.arg(x, table));
+    bool empty = top.isNull(0);
+    qint64 highest = empty ? 0 : top.asInteger(0);
     for (int i = 0; i < pending.recordCount(); ++i) {
         const qint64 item = pending.valueAt(i, 1).toLongLong();
         if (item >= 1) {
@@ -69,9 +74,9 @@ std::vector<std::int32_t> stockNumbersOfTypedLines(TDM &dm, int w, const ResultS
         if (found == byName.end()) {
             highest = empty ? 1 : highest + 1;
             empty = false;
-            found = byName.emplace(key, highest).first;
+            found = byName.insert(key, highest);
         }
-        out[static_cast<size_t>(i)] = static_cast<std::int32_t>(found->second);
+        out[static_cast<size_t>(i)] = static_cast<std::int32_t>(found.value());
     }
     return out;
 }

@@ -74,12 +74,20 @@ QString CurToStrUs(Currency value, int decimals)
     const std::uint64_t scale = static_cast<std::uint64_t>(kPow[decimals]);
     const std::uint64_t whole = mag / scale;
     const std::uint64_t frac = mag % scale;
-    QString s = QString::number(whole);
-    if (decimals > 0)
-        s += QChar('.') + QString::number(frac).rightJustified(decimals, QChar('0'));
-    if (negative && mag != 0)
-        s.prepend(QChar('-'));
-    return s;
+    // Written backwards into a buffer: every statement that posts stock formats several.
+    char buffer[32];
+    char *end = buffer + sizeof buffer;
+    char *p = end;
+    std::uint64_t f = frac;
+    for (int i = 0; i < decimals; ++i, f /= 10) *--p = static_cast<char>('0' + f % 10);
+    if (decimals > 0) *--p = '.';
+    std::uint64_t w = whole;
+    do {
+        *--p = static_cast<char>('0' + w % 10);
+        w /= 10;
+    } while (w != 0);
+    if (negative && mag != 0) *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 double Zaokrouhli(Currency value)

@@ -4,9 +4,70 @@
 
 namespace merkant::cz {
 
+namespace {
+
+// The number written by the digits t[from, to), or -1 when there are none or
+// anything else stands there.
+int number(QStringView t, qsizetype from, qsizetype to)
+{
+    if (from >= to) return -1;
+    int n = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// Dates are read and written for every row and every statement: the common
+// forms are handled here directly, the rest by Qt's format parser.
+QDate quickDate(QStringView t)
+{
+    if (t.size() == 10 && t[4] == u'-' && t[7] == u'-')
+        return QDate(number(t, 0, 4), number(t, 5, 7), number(t, 8, 10));
+    const qsizetype first = t.indexOf(u'.');
+    const qsizetype second = first < 0 ? -1 : t.indexOf(u'.', first + 1);
+    if (first < 1 || first > 2 || second - first < 2 || second - first > 3 || t.size() - second != 5) return QDate();
+    return QDate(number(t, second + 1, t.size()), number(t, first + 1, second), number(t, 0, first));
+}
+
+void putDigits(char16_t *out, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char16_t>(u'0' + value % 10);
+}
+
+} // namespace
+
 QString formatDate(const QDate &date)
 {
-    return date.isValid() ? date.toString(QString::fromLatin1(kDateFormat)) : QString();
+    if (!date.isValid()) return QString();
+    if (date.year() < 1000 || date.year() > 9999) return date.toString(QString::fromLatin1(kDateFormat));
+    char16_t text[10] = {0, 0, u'.', 0, 0, u'.'};
+    putDigits(text, date.day(), 2);
+    putDigits(text + 3, date.month(), 2);
+    putDigits(text + 6, date.year(), 4);
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
+QDate parseIsoDate(const QString &text)
+{
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+        const QDate d(number(text, 0, 4), number(text, 5, 7), number(text, 8, 10));
+        if (d.isValid()) return d;
+    }
+    return QDate::fromString(text, Qt::ISODate);
+}
+
+QString formatIsoDate(const QDate &date)
+{
+    if (!date.isValid()) return QString();
+    if (date.year() < 1000 || date.year() > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
+    char16_t text[10] = {0, 0, 0, 0, u'-', 0, 0, u'-'};
+    putDigits(text, date.year(), 4);
+    putDigits(text + 5, date.month(), 2);
+    putDigits(text + 8, date.day(), 2);
+    return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
 QString formatTime(const QTime &time)
@@ -17,6 +78,7 @@ QString formatTime(const QTime &time)
 QDate parseDate(const QString &text)
 {
     const QString t = text.trimmed();
+    if (const QDate quick = quickDate(t); quick.isValid()) return quick;
     if (t.size() == 10 && t[4] == QChar('-'))
         return QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
     QDate d = QDate::fromString(t, QString::fromLatin1(kDateFormat));

@@ -15,6 +15,8 @@ inline constexpr const char *kTimeFormat = "H:mm:ss";
 
 QString formatDate(const QDate &date);           // dd.MM.yyyy, empty for an invalid date
 QString formatTime(const QTime &time);           // H:mm:ss
+QString formatIsoDate(const QDate &date);        // yyyy-MM-dd, as the tables store dates
+QDate parseIsoDate(const QString &text);         // yyyy-MM-dd only
 // Reads dd.MM.yyyy (also d.M.yyyy and the ISO yyyy-MM-dd the tables store).
 QDate parseDate(const QString &text);
 QTime parseTime(const QString &text);

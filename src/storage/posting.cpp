@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace merkant {
 
 namespace {
@@ -56,14 +58,13 @@ bool PostToStock(TDM &dm, NewPolPrijem &r, int pricePolicy)
 {
     const int w = normalizedKind(r.w);
     const QString x = VozerLetter(w);
-    const QString table = QStringLiteral("'") + dm.dataFolder() + VozerTableName(w) + QStringLiteral("'");
+    const QString table = u"'%1%2'"_s.arg(dm.dataFolder(), VozerTableName(w));
     const int policy = pricePolicy;
     DataSet &pom = *dm.Qpom;
 
     bool exists = false;
     Currency oldKs, oldPrice;
-    const QString lookup = QStringLiteral("select ") + x + QStringLiteral("_id, ") + x + QStringLiteral("_ks, ") + x
-        + QStringLiteral("_in_mon from ") + table + QStringLiteral(" where ");
+    const QString lookup = u"select %1_id, %1_ks, %1_in_mon from %2 where "_s.arg(x, table);
 
     if (r.item < 1) {
         pom.setSql(lookup + QStringLiteral("upper(") + x + QStringLiteral("_name) = upper(") + sqlQuote(r.name) + QStringLiteral(")"));
@@ -99,7 +100,7 @@ bool PostToStock(TDM &dm, NewPolPrijem &r, int pricePolicy)
             }
         }
     } else {
-        pom.setSql(lookup + x + QStringLiteral("_id = ") + QString::number(r.item));
+        pom.setSql(u"%1%2_id = %3"_s.arg(lookup, x, QString::number(r.item)));
         pom.open();
         r.target = r.item;
         if (!pom.isEmpty()) {
@@ -127,14 +128,12 @@ bool PostToStock(TDM &dm, NewPolPrijem &r, int pricePolicy)
         const std::optional<Currency> total = checkedAdd(oldKs, r.ks);
         if (!total) return false;
         r.ks = *total;
-        statement = QStringLiteral("update ") + table + QStringLiteral(" set ") + x + QStringLiteral("_ks = ") + q(r.ks)
-            + QStringLiteral(", ") + x + QStringLiteral("_in_mon = ") + p(r.in_mon) + QStringLiteral(" where ") + x
-            + QStringLiteral("_id = ") + QString::number(r.target);
+        statement = u"update %1 set %2_ks = %3, %2_in_mon = %4 where %2_id = %5"_s.arg(table, x, q(r.ks), p(r.in_mon),
+                                                                                       QString::number(r.target));
     } else {
-        statement = QStringLiteral("insert into ") + table + QStringLiteral(" values(") + QString::number(r.target) + QStringLiteral(",")
-            + sqlQuote(r.name) + QStringLiteral(",") + q(r.ks) + QStringLiteral(",") + p(r.in_mon) + QStringLiteral(",0,")
-            + vatNumber(r.dph) + QStringLiteral(",") + QString::number(r.group) + QStringLiteral(",") + q(r.min_ks)
-            + QStringLiteral(",") + q(r.max_ks) + QStringLiteral(")");
+        statement = u"insert into %1 values(%2,%3,%4,%5,0,%6,%7,%8,%9)"_s.arg(table, QString::number(r.target), sqlQuote(r.name), q(r.ks),
+                                                                              p(r.in_mon), vatNumber(r.dph), QString::number(r.group),
+                                                                              q(r.min_ks), q(r.max_ks));
     }
     try {
         pom.setSql(statement);

@@ -80,6 +80,42 @@ DbError czechError(int rc, const QString &detail, const QString &files)
 
 const char *const kEngineFile = ".merkant-engine";
 
+// Changes the case of UTF-8 text made of Latin letters (below U+0180, which
+// holds every Czech one) straight in UTF-8, letter by letter. False for any
+// other text, and for the few letters whose case changes into two letters
+// (ß, ŉ, İ): those go through QString. `out` has room for `bytes` bytes: no
+// letter here grows in UTF-8 when its case changes.
+bool latinCase(const unsigned char *in, int bytes, char *out, int *written, bool upper)
+{
+    int o = 0;
+    for (int i = 0; i < bytes;) {
+        char32_t c = in[i];
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xC5 && i + 1 < bytes && (in[i + 1] & 0xC0) == 0x80) {
+            c = ((c & 0x1F) << 6) | (in[i + 1] & 0x3F);
+            i += 2;
+        } else {
+            return false;
+        }
+        if (c == 0xDF || c == 0x149 || c == 0x130) return false;
+        const char32_t m = upper ? QChar::toUpper(c) : QChar::toLower(c);
+        if (m < 0x80) {
+            out[o++] = static_cast<char>(m);
+        } else if (m < 0x800) {
+            out[o++] = static_cast<char>(0xC0 | (m >> 6));
+            out[o++] = static_cast<char>(0x80 | (m & 0x3F));
+        } else {
+            return false;
+        }
+        if (o > i) return false;   // never: no mapping here grows
+    }
+    *written = o;
+    return true;
+}
+
+// upper() and lower() for every letter, not only the English ones SQLite's
+// own functions know.
 void caseFunction(sqlite3_context *ctx, int, sqlite3_value **argv, bool upper)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -87,7 +123,21 @@ void caseFunction(sqlite3_context *ctx, int, sqlite3_value **argv, bool upper)
         return;
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const QString s = QString::fromUtf8(text, sqlite3_value_bytes(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    if (!text) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (char *out = static_cast<char *>(sqlite3_malloc(bytes + 1))) {
+        int written = 0;
+        if (latinCase(reinterpret_cast<const unsigned char *>(text), bytes, out, &written, upper)) {
+            out[written] = 0;
+            sqlite3_result_text(ctx, out, written, sqlite3_free);
+            return;
+        }
+        sqlite3_free(out);
+    }
+    const QString s = QString::fromUtf8(text, bytes);
     const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
     sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
@@ -884,7 +934,7 @@ std::vector<std::vector<QVariant>> Database::readRows(void *statement, const std
                 const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
                 const QString s = QString::fromUtf8(p, sqlite3_column_bytes(st, i));
                 if (type == ColType::Date) {
-                    const QDate d = QDate::fromString(s, Qt::ISODate);
+                    const QDate d = cz::parseIsoDate(s);
                     if (d.isValid()) row.emplace_back(d);
                     else if (s.isEmpty()) row.emplace_back();
                     else row.emplace_back(s);

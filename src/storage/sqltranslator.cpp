@@ -84,7 +84,7 @@ BoundValue coerceText(const QString &text, ColType target)
         // Stored as text it would never match a date condition again.
         if (!d.isValid()) throw DbError(QStringLiteral("Hodnota „%1“ není platné datum.").arg(text));
         v.type = BoundValue::Type::Text;
-        v.text = d.toString(QStringLiteral("yyyy-MM-dd"));
+        v.text = cz::formatIsoDate(d);
         return v;
     }
     if (isNumeric(target)) {

@@ -62,6 +62,34 @@ TEST(CzechFormat, NumbersDatesAndTimes)
     EXPECT_EQ(cz::formatTime(QTime(7, 5, 9)), QStringLiteral("7:05:09"));
 }
 
+// Dates are read and written without Qt's format parser where the form is a
+// common one; every text must still read exactly as that parser reads it.
+TEST(CzechFormat, DatesReadAndWriteAsQtFormatsDo)
+{
+    const auto qtParse = [](const QString &text) {
+        const QString t = text.trimmed();
+        if (t.size() == 10 && t[4] == QChar('-')) return QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+        return d.isValid() ? d : QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    };
+    const char *const texts[] = {"5.1.2026",   "05.01.2026", " 31.12.1999 ", "29.2.2024",  "29.2.2026",  "31.4.2026",
+                                 "0.1.2026",   "1.0.2026",   "1.13.2026",    "1.1.0001",   "1.1.999",    "1.1.26",
+                                 "1.1.20260",  "001.1.2026", "1..2026",      ".1.2026",    "1.1.",       "a.1.2026",
+                                 "1. 1.2026",  "+1.1.2026",  "1.1.2026x",    "2026-01-05", "2026-1-05",  "2026-13-45",
+                                 "2026-02-29", "0000-01-01", "9999-12-31",   "2026/01/05", "05/01/2026", "",
+                                 "١.١.٢٠٢٦"};
+    for (const char *text : texts) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(cz::parseDate(t), qtParse(t)) << text;
+        EXPECT_EQ(cz::parseIsoDate(t), QDate::fromString(t, Qt::ISODate)) << text;
+    }
+    for (const QDate d : {QDate(1, 1, 1), QDate(999, 12, 31), QDate(1000, 1, 1), QDate(2026, 12, 12), QDate(9999, 12, 31),
+                          QDate(10000, 1, 1), QDate(-5, 3, 4), QDate()}) {
+        EXPECT_EQ(cz::formatDate(d), d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString()) << d.toJulianDay();
+        EXPECT_EQ(cz::formatIsoDate(d), d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString()) << d.toJulianDay();
+    }
+}
+
 TEST(Paths, WindowsSpellingsReachTheLowerCaseFiles)
 {
     QTemporaryDir dir;

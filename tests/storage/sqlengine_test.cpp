@@ -74,6 +74,26 @@ TEST_F(SqlEngine, UpperKnowsCzechLetters)
               QStringLiteral("ČOČKA"));
 }
 
+// upper() and lower() change case as the program's own texts do, also for the
+// letters changed straight in UTF-8 and the ones that grow into two.
+TEST_F(SqlEngine, CaseFunctionsAgreeWithQt)
+{
+    const QString t = table("hlavni_vozer_sur.db");
+    const QStringList texts = {QString(),
+                               QStringLiteral("Mouka hladká 00"),
+                               QStringLiteral("žluťoučký kůň úpěl ďábelské ódy"),
+                               QStringLiteral("ŽLUŤOUČKÝ KŮŇ ÚPĚL ĎÁBELSKÉ ÓDY"),
+                               QStringLiteral("ÿ µ ı ſ ĳ Ĳ ŀ"),
+                               QStringLiteral("Straße ŉ İstanbul"),
+                               QStringLiteral("Ελληνικά и кириллица"),
+                               QStringLiteral("mix: č ß Ω 漢字 😀 z")};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(scalar(QStringLiteral("select upper(%2) from %1 where s_id = 5").arg(t, sqlQuote(text))), text.toUpper());
+        EXPECT_EQ(scalar(QStringLiteral("select lower(%2) from %1 where s_id = 5").arg(t, sqlQuote(text))), text.toLower());
+    }
+}
+
 TEST_F(SqlEngine, TextLiteralComparedWithNumberColumnComparesAsNumber)
 {
     const QString t = table("hlavni_vozer_sur.db");
