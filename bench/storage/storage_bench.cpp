@@ -337,6 +337,10 @@ int main(int argc, char **argv)
     });
     report("the sale lines of one day read whole", engine, hand);
 
+    engine = medianMs(5, [&] { db.query(QStringLiteral("select * from '%1hlavni_vozer_sur.db' order by s_id").arg(df)); });
+    hand = medianMs(5, [&] { rawRows(raw, "select * from s.hlavni_vozer_sur order by s_id"); });
+    report("the whole stock read in number order", engine, hand);
+
     engine = medianMs(9, [&] { SumQuery(*dm, "s_in_mon * s_ks", "hlavni_vozer_sur.db", " where druh = 1 "); });
     hand = medianMs(9, [&] { rawRows(raw, "select sum(s_in_mon * s_ks) from s.hlavni_vozer_sur where druh = 1"); });
     report("SumQuery over one group (a tenth of items)", engine, hand);

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <list>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 namespace merkant {
@@ -910,6 +911,14 @@ std::vector<std::vector<QVariant>> Database::readRows(void *statement, const std
     auto *st = static_cast<sqlite3_stmt *>(statement);
     const int columns = sqlite3_column_count(st);
     std::vector<std::vector<QVariant>> rows;
+    // A text the same as the row before in its column (a date, a name, a
+    // unit) shares that row's value instead of being decoded again.
+    struct Previous {
+        std::string bytes;
+        QVariant value;
+        bool known = false;
+    };
+    std::vector<Previous> previous(static_cast<size_t>(std::max(0, columns - skip)));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (rowIds) rowIds->push_back(sqlite3_column_int64(st, 0));
@@ -932,15 +941,25 @@ std::vector<std::vector<QVariant>> Database::readRows(void *statement, const std
                 break;
             default: {
                 const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                const QString s = QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+                const size_t bytes = static_cast<size_t>(sqlite3_column_bytes(st, i));
+                Previous &prev = previous[static_cast<size_t>(i - skip)];
+                if (prev.known && prev.bytes.size() == bytes && (bytes == 0 || std::memcmp(prev.bytes.data(), p, bytes) == 0)) {
+                    row.push_back(prev.value);
+                    break;
+                }
+                const QString s = QString::fromUtf8(p, static_cast<qsizetype>(bytes));
+                QVariant v;
                 if (type == ColType::Date) {
                     const QDate d = cz::parseIsoDate(s);
-                    if (d.isValid()) row.emplace_back(d);
-                    else if (s.isEmpty()) row.emplace_back();
-                    else row.emplace_back(s);
+                    if (d.isValid()) v = d;
+                    else if (!s.isEmpty()) v = s;
                 } else {
-                    row.emplace_back(s);
+                    v = s;
                 }
+                prev.bytes.assign(p ? p : "", bytes);
+                prev.value = v;
+                prev.known = true;
+                row.push_back(std::move(v));
                 break;
             }
             }
