@@ -27,7 +27,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 using namespace merkant;
@@ -76,6 +78,33 @@ int rawRows(sqlite3 *db, const QByteArray &sql, const std::function<void(sqlite3
     }
     sqlite3_finalize(st);
     return n;
+}
+
+// Reads every row and keeps every value in memory, as a hand-written program
+// that hands a whole result to its caller (a grid, an overview) must.
+using RawCell = std::variant<std::monostate, sqlite3_int64, double, std::string>;
+std::vector<RawCell> rawKeep(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    std::vector<RawCell> cells;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_NULL: cells.emplace_back(); break;
+            case SQLITE_INTEGER: cells.emplace_back(sqlite3_column_int64(st, c)); break;
+            case SQLITE_FLOAT: cells.emplace_back(sqlite3_column_double(st, c)); break;
+            default:
+                cells.emplace_back(std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                               static_cast<size_t>(sqlite3_column_bytes(st, c))));
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return cells;
 }
 
 // Medians of two ways of doing the same work, run by turns on the same data
@@ -332,14 +361,18 @@ int main(int argc, char **argv)
         db.query(QStringLiteral("select sur_id, sur_name, ks, out_mon, datum from '%1prodej.db' where datum = '%2'")
                      .arg(df, cz::formatDate(QDate::fromString(lastDay, Qt::ISODate))));
     });
-    hand = medianMs(9, [&] {
-        rawRows(raw, QStringLiteral("select sur_id, sur_name, ks, out_mon, datum from p.prodej where datum = '%1' order by rowid").arg(lastDay).toUtf8());
-    });
+    const QByteArray dayByHand =
+        QStringLiteral("select sur_id, sur_name, ks, out_mon, datum from p.prodej where datum = '%1' order by rowid").arg(lastDay).toUtf8();
+    hand = medianMs(9, [&] { rawKeep(raw, dayByHand); });
     report("the sale lines of one day read whole", engine, hand);
+    hand = medianMs(9, [&] { rawRows(raw, dayByHand); });
+    report("  the same against reading without keeping", engine, hand);
 
     engine = medianMs(5, [&] { db.query(QStringLiteral("select * from '%1hlavni_vozer_sur.db' order by s_id").arg(df)); });
-    hand = medianMs(5, [&] { rawRows(raw, "select * from s.hlavni_vozer_sur order by s_id"); });
+    hand = medianMs(5, [&] { rawKeep(raw, "select * from s.hlavni_vozer_sur order by s_id"); });
     report("the whole stock read in number order", engine, hand);
+    hand = medianMs(5, [&] { rawRows(raw, "select * from s.hlavni_vozer_sur order by s_id"); });
+    report("  the same against reading without keeping", engine, hand);
 
     engine = medianMs(9, [&] { SumQuery(*dm, "s_in_mon * s_ks", "hlavni_vozer_sur.db", " where druh = 1 "); });
     hand = medianMs(9, [&] { rawRows(raw, "select sum(s_in_mon * s_ks) from s.hlavni_vozer_sur where druh = 1"); });

@@ -94,7 +94,7 @@ void DataSet::setRecNo(int row)
 void DataSet::edit()
 {
     if (m_kind != Kind::Table || m_state != State::Browse || eof()) return;
-    m_savedRow = m_rows.rows()[static_cast<size_t>(recNo())];
+    m_savedRow = m_rows.row(recNo());
     m_editedFields.clear();
     m_state = State::Edit;
 }
@@ -103,7 +103,6 @@ void DataSet::setValue(int field, const QVariant &value)
 {
     if (m_state == State::Browse) edit();
     if (m_state != State::Edit || field < 0 || field >= fieldCount()) return;
-    auto &row = m_rows.rows()[static_cast<size_t>(recNo())];
     QVariant v = value;
     if (v.typeId() == QMetaType::QString) {
         // Keep the column's kind in memory, as the file will hold it.
@@ -116,7 +115,7 @@ void DataSet::setValue(int field, const QVariant &value)
             if (Currency::fromText(s, &c)) v = t == ColType::Integer ? QVariant(static_cast<qint64>(c.toDouble())) : QVariant(c.toDouble());
         }
     }
-    row[static_cast<size_t>(field)] = v;
+    m_rows.cell(recNo(), field) = v;
     if (std::find(m_editedFields.begin(), m_editedFields.end(), field) == m_editedFields.end()) m_editedFields.push_back(field);
     notify(false);
 }
@@ -126,7 +125,7 @@ void DataSet::post()
     if (m_state != State::Edit) return;
     const size_t row = static_cast<size_t>(recNo());
     std::vector<QVariant> values;
-    for (int f : m_editedFields) values.push_back(m_rows.rows()[row][static_cast<size_t>(f)]);
+    for (int f : m_editedFields) values.push_back(m_rows.valueAt(static_cast<int>(row), f));
     m_db.updateTableRow(m_table, m_rowIds[row], m_editedFields, values);
     ++m_contentVersion;
     m_editedFields.clear();
@@ -136,7 +135,7 @@ void DataSet::post()
 void DataSet::cancel()
 {
     if (m_state != State::Edit) return;
-    m_rows.rows()[static_cast<size_t>(recNo())] = m_savedRow;
+    m_rows.setRow(recNo(), m_savedRow);
     m_editedFields.clear();
     m_state = State::Browse;
     notify(false);
@@ -148,7 +147,7 @@ void DataSet::deleteCurrent()
     if (m_state == State::Edit) cancel();
     const size_t row = static_cast<size_t>(recNo());
     m_db.deleteTableRow(m_table, m_rowIds[row]);
-    m_rows.rows().erase(m_rows.rows().begin() + static_cast<long>(row));
+    m_rows.removeRow(static_cast<int>(row));
     m_rowIds.erase(m_rowIds.begin() + static_cast<long>(row));
     m_rows.setRecNo(std::min(static_cast<int>(row), std::max(0, recordCount() - 1)));
     notify(true);

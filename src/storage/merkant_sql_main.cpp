@@ -97,9 +97,9 @@ int main(int argc, char **argv)
             const ResultSet rs = db.query(statement);
             if (rs.fieldCount() == 0) continue;
             out << rs.fieldNames().join(QLatin1Char('\t')) << '\n';
-            for (const auto &row : rs.rows()) {
+            for (int r = 0; r < rs.recordCount(); ++r) {
                 QStringList cells;
-                for (const QVariant &v : row) cells << cell(v);
+                for (int f = 0; f < rs.fieldCount(); ++f) cells << cell(rs.valueAt(r, f));
                 out << cells.join(QLatin1Char('\t')) << '\n';
             }
         }

@@ -8,9 +8,37 @@ namespace {
 const QVariant kNull;
 }
 
-ResultSet::ResultSet(std::vector<ResultField> fields, std::vector<std::vector<QVariant>> rows)
-    : m_fields(std::move(fields)), m_rows(std::move(rows))
+ResultSet::ResultSet(std::vector<ResultField> fields, QList<QVariant> cells)
+    : m_fields(std::move(fields)), m_cells(std::move(cells))
 {
+    const qsizetype width = static_cast<qsizetype>(m_fields.size());
+    if (width == 0) m_cells.clear();
+    else m_cells.resize(m_cells.size() / width * width);   // only whole rows
+}
+
+ResultSet::ResultSet(std::vector<ResultField> fields, const std::vector<std::vector<QVariant>> &rows)
+    : m_fields(std::move(fields))
+{
+    m_cells.reserve(static_cast<qsizetype>(rows.size() * m_fields.size()));
+    for (const std::vector<QVariant> &row : rows)
+        for (size_t f = 0; f < m_fields.size(); ++f) m_cells.append(f < row.size() ? row[f] : QVariant());
+}
+
+std::vector<QVariant> ResultSet::row(int row) const
+{
+    const auto begin = m_cells.begin() + static_cast<qsizetype>(static_cast<size_t>(row) * m_fields.size());
+    return std::vector<QVariant>(begin, begin + static_cast<qsizetype>(m_fields.size()));
+}
+
+void ResultSet::setRow(int row, std::vector<QVariant> values)
+{
+    values.resize(m_fields.size());
+    for (size_t f = 0; f < values.size(); ++f) cell(row, static_cast<int>(f)) = std::move(values[f]);
+}
+
+void ResultSet::removeRow(int row)
+{
+    m_cells.remove(static_cast<qsizetype>(static_cast<size_t>(row) * m_fields.size()), static_cast<qsizetype>(m_fields.size()));
 }
 
 int ResultSet::fieldIndex(const QString &name) const
@@ -37,7 +65,7 @@ const QVariant &ResultSet::valueAt(int row, int field) const
 {
     if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
         return kNull;
-    return m_rows[static_cast<size_t>(row)][static_cast<size_t>(field)];
+    return m_cells[static_cast<qsizetype>(static_cast<size_t>(row) * m_fields.size()) + field];
 }
 
 QString ResultSet::toText(const QVariant &v)

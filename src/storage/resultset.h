@@ -19,11 +19,13 @@ struct ResultField {
 };
 
 // The rows of one statement, read whole, with a cursor. Values are held as
-// null, qint64, double, QString or QDate.
+// null, qint64, double, QString or QDate, row after row in one array.
 class ResultSet {
 public:
     ResultSet() = default;
-    ResultSet(std::vector<ResultField> fields, std::vector<std::vector<QVariant>> rows);
+    // `cells` holds the rows one after another, fields.size() values each.
+    ResultSet(std::vector<ResultField> fields, QList<QVariant> cells);
+    ResultSet(std::vector<ResultField> fields, const std::vector<std::vector<QVariant>> &rows);
 
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
     const ResultField &field(int index) const { return m_fields.at(static_cast<size_t>(index)); }
@@ -31,12 +33,12 @@ public:
     int fieldIndex(const QString &name) const;
     QStringList fieldNames() const;
 
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int recordCount() const { return m_fields.empty() ? 0 : static_cast<int>(static_cast<size_t>(m_cells.size()) / m_fields.size()); }
+    bool isEmpty() const { return m_cells.empty(); }
 
     // Cursor: first() on an empty set leaves eof() true.
     void first() { m_cursor = 0; }
-    void last() { m_cursor = m_rows.empty() ? 0 : recordCount() - 1; }
+    void last() { m_cursor = isEmpty() ? 0 : recordCount() - 1; }
     void next() { if (m_cursor < recordCount()) ++m_cursor; }
     void prior() { if (m_cursor > 0) --m_cursor; }
     bool eof() const { return m_cursor >= recordCount(); }
@@ -64,13 +66,15 @@ public:
     // A value in the Czech text form the program shows.
     static QString toText(const QVariant &v);
 
-    // Rows may be replaced in place by editing data sets.
-    std::vector<std::vector<QVariant>> &rows() { return m_rows; }
-    const std::vector<std::vector<QVariant>> &rows() const { return m_rows; }
+    // Rows are changed in place by editing data sets. `row` must be in range.
+    std::vector<QVariant> row(int row) const;
+    void setRow(int row, std::vector<QVariant> values);
+    QVariant &cell(int row, int field) { return m_cells[static_cast<qsizetype>(static_cast<size_t>(row) * m_fields.size()) + field]; }
+    void removeRow(int row);
 
 private:
     std::vector<ResultField> m_fields;
-    std::vector<std::vector<QVariant>> m_rows;
+    QList<QVariant> m_cells;   // grows by realloc(): no value is copied while a large result is read
     int m_cursor = 0;
 };
 

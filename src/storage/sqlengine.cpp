@@ -887,7 +887,7 @@ ResultSet Database::run(const QString &text, int *changes)
     const bool returnsRows = p->tr.returnsRows;
     std::vector<ResultField> fields;
     if (returnsRows) fields = p->fields;
-    std::vector<std::vector<QVariant>> rows;
+    QList<QVariant> rows;
     try {
         bindValues(p->st, p->tr.bindings, literals);
         rows = readRows(p->st, p->fields, 0, nullptr);
@@ -905,12 +905,12 @@ ResultSet Database::run(const QString &text, int *changes)
     return ResultSet(std::move(fields), std::move(rows));
 }
 
-std::vector<std::vector<QVariant>> Database::readRows(void *statement, const std::vector<ResultField> &fields, int skip,
+QList<QVariant> Database::readRows(void *statement, const std::vector<ResultField> &fields, int skip,
                                                      std::vector<qint64> *rowIds)
 {
     auto *st = static_cast<sqlite3_stmt *>(statement);
     const int columns = sqlite3_column_count(st);
-    std::vector<std::vector<QVariant>> rows;
+    QList<QVariant> rows;   // one row after another
     // A text the same as the row before in its column (a date, a name, a
     // unit) shares that row's value instead of being decoded again.
     struct Previous {
@@ -922,29 +922,27 @@ std::vector<std::vector<QVariant>> Database::readRows(void *statement, const std
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (rowIds) rowIds->push_back(sqlite3_column_int64(st, 0));
-        std::vector<QVariant> row;
-        row.reserve(static_cast<size_t>(columns - skip));
         for (int i = skip; i < columns; ++i) {
             const ColType type = fields[static_cast<size_t>(i - skip)].type;
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_NULL:
-                row.emplace_back();
+                rows.emplace_back();
                 break;
             case SQLITE_INTEGER: {
                 const qint64 v = sqlite3_column_int64(st, i);
-                if (type == ColType::Float || type == ColType::Money) row.emplace_back(static_cast<double>(v));
-                else row.emplace_back(v);
+                if (type == ColType::Float || type == ColType::Money) rows.emplace_back(static_cast<double>(v));
+                else rows.emplace_back(v);
                 break;
             }
             case SQLITE_FLOAT:
-                row.emplace_back(sqlite3_column_double(st, i));
+                rows.emplace_back(sqlite3_column_double(st, i));
                 break;
             default: {
                 const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
                 const size_t bytes = static_cast<size_t>(sqlite3_column_bytes(st, i));
                 Previous &prev = previous[static_cast<size_t>(i - skip)];
                 if (prev.known && prev.bytes.size() == bytes && (bytes == 0 || std::memcmp(prev.bytes.data(), p, bytes) == 0)) {
-                    row.push_back(prev.value);
+                    rows.push_back(prev.value);
                     break;
                 }
                 const QString s = QString::fromUtf8(p, static_cast<qsizetype>(bytes));
@@ -959,12 +957,11 @@ std::vector<std::vector<QVariant>> Database::readRows(void *statement, const std
                 prev.bytes.assign(p ? p : "", bytes);
                 prev.value = v;
                 prev.known = true;
-                row.push_back(std::move(v));
+                rows.push_back(std::move(v));
                 break;
             }
             }
         }
-        rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) throw DbError(sqliteMessage(m_db), rc, sqliteMessage(m_db));
     return rows;
@@ -1030,7 +1027,7 @@ ResultSet Database::readTable(const QString &path, std::vector<qint64> *rowIds)
     Stmt s;
     if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK)
         throw engineError(sqlite3_errcode(m_db), shownPath(t.file));
-    std::vector<std::vector<QVariant>> rows;
+    QList<QVariant> rows;
     try {
         rows = readRows(s.st, fields, 1, rowIds);
     } catch (const DbError &e) {

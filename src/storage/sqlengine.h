@@ -79,7 +79,7 @@ private:
     void forget(Prepared *p);
     void dropCache();
     DbError engineError(int rc, const QString &files);
-    std::vector<std::vector<QVariant>> readRows(void *statement, const std::vector<ResultField> &fields, int skipColumns,
+    QList<QVariant> readRows(void *statement, const std::vector<ResultField> &fields, int skipColumns,
                                                 std::vector<qint64> *rowIds);
     void exec(const char *sql);
 

@@ -26,11 +26,11 @@ inline QApplication *app()
 }
 
 // Rows as a print query would hand them over.
-inline ResultSet makeRows(const QStringList &fields, std::vector<std::vector<QVariant>> rows)
+inline ResultSet makeRows(const QStringList &fields, const std::vector<std::vector<QVariant>> &rows)
 {
     std::vector<ResultField> f;
     for (const QString &name : fields) f.push_back({name, ColType::Unknown});
-    return ResultSet(std::move(f), std::move(rows));
+    return ResultSet(std::move(f), rows);
 }
 
 // The text of a PDF as `pdftotext -layout` gives it, the no-break spaces of

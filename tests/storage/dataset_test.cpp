@@ -83,6 +83,13 @@ TEST_F(DataSets, TableRowsEditPostAndCancel)
     t.setValue(5, QStringLiteral("8"));
     t.next();   // leaving the row posts it
     EXPECT_EQ(scalar(QStringLiteral("select ks_sk from %1 where id = 1").arg(table("inventur_0.db"))), QStringLiteral("8"));
+
+    t.setRecNo(0);
+    t.deleteCurrent();
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.text(1), QStringLiteral("Cukr"));
+    EXPECT_EQ(t.text(5), QStringLiteral("5"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where id = 1").arg(table("inventur_0.db"))), QStringLiteral("0"));
 }
 
 TEST_F(DataSets, CloseAllDataSetsReleasesTheFiles)
