@@ -119,21 +119,38 @@ int main(int argc, char **argv)
             times.push_back(t.nsecsElapsed() / 1e6);
             rows = dm.Qprehled->recordCount();
         }
+        // The program's grouped statement alone, through the engine.
+        const QString engineSql = dm.Qprehled->sql();
+        if (qEnvironmentVariableIsSet("SHOW_SQL")) std::printf("%s\n%s\n", qPrintable(engineSql), qPrintable(dm.db().translated(engineSql)));
+        std::vector<double> alone;
+        for (int run = 0; run < 11; ++run) {
+            QElapsedTimer t;
+            t.start();
+            dm.db().query(engineSql);
+            alone.push_back(t.nsecsElapsed() / 1e6);
+        }
         // The same grouped statement written by hand, on the same files.
         sqlite3 *raw = nullptr;
         sqlite3_open(QFile::encodeName(df + overviews::overviewTable(kind)).constData(), &raw);
+        // What the program's statement asks for: distinct rows, the supplier's
+        // name joined in for receipts, the rate taken as a number.
+        sqlite3_exec(raw, QStringLiteral("attach '%1dodavatele.db' as d").arg(df).toUtf8().constData(), nullptr, nullptr, nullptr);
         const QByteArray handSql = kind == 1
-            ? "select sur_name, datum, kod_prodavace as kod, sum(ks), sum(in_mon * ks), sum(out_mon * ks), "
-              "sum(out_mon * ks * (dph / 100.0 + 1)) from prodej where datum >= '2026-11-01' and datum <= '2026-11-30' "
+            ? "select distinct sur_name, datum, kod_prodavace as kod, sum(ks), sum(in_mon * ks), sum(out_mon * ks), "
+              "sum(out_mon * ks * (cast(dph as real) / 100 + 1)) from prodej where datum >= '2026-11-01' and datum <= '2026-11-29' "
               "group by sur_name, datum, kod"
-            : "select sur_name, datum, dod_id as kod, sum(ks), sum(in_mon * ks) from prijem_hl_vozer "
-              "where datum >= '2026-11-01' and datum <= '2026-11-30' group by sur_name, datum, kod";
+            : "select distinct s.sur_name, s.datum, d.firma as kod, sum(s.ks), sum(s.in_mon * s.ks) from prijem_hl_vozer s "
+              "left join d.dodavatele d on d.id = s.dod_id "
+              "where s.datum >= '2026-11-01' and s.datum <= '2026-11-29' group by s.sur_name, s.datum, kod";
         std::vector<double> hand;
         for (int run = 0; run < 11; ++run) {
             QElapsedTimer t;
             t.start();
             sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(raw, handSql.constData(), -1, &st, nullptr);
+            if (sqlite3_prepare_v2(raw, handSql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(raw));
+                return 1;
+            }
             while (sqlite3_step(st) == SQLITE_ROW) {
             }
             sqlite3_finalize(st);
@@ -141,8 +158,8 @@ int main(int argc, char **argv)
         }
         sqlite3_close(raw);
         std::printf("%s overview, one month (%d rows): refresh with totals %.1f ms (goal < 100 ms); "
-                    "the grouped statement by hand on SQLite %.1f ms\n",
-                    kind == 1 ? "sold" : "received", rows, median(times), median(hand));
+                    "the grouped statement through the engine %.1f ms, by hand on SQLite %.1f ms (ratio %.2f)\n",
+                    kind == 1 ? "sold" : "received", rows, median(times), median(alone), median(hand), median(alone) / median(hand));
         tabs.form = nullptr;
     }
     return 0;
