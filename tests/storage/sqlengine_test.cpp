@@ -301,6 +301,22 @@ TEST_F(SqlEngine, TableReplacedOnDiskIsSeenAnew)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1").arg(inv)), QStringLiteral("0"));
 }
 
+// More kinds of statement than the engine keeps prepared: the oldest give way
+// and are made again when they come back, over two tables of one shape.
+TEST_F(SqlEngine, StatementsBeyondThePreparedCacheStillAnswer)
+{
+    const QString stock = table("hlavni_vozer_sur.db");
+    const QString products = table("hlavni_vozer_prod.db");
+    exec(QStringLiteral("insert into %1 (p_id, p_name) values(5, 'Chléb')").arg(products));
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(scalar(QStringLiteral("select s_name as n%2 from %1 where s_id = 5").arg(stock).arg(i)), QStringLiteral("Mouka hladká"));
+            ASSERT_EQ(scalar(QStringLiteral("select p_name as n%2 from %1 where p_id = 5").arg(products).arg(i % 7)), QStringLiteral("Chléb"));
+        }
+    }
+}
+
 // A statement run again keeps its prepared form; the file it names may still
 // have been replaced in between, by a restore or another program.
 TEST_F(SqlEngine, RepeatedStatementSeesTableReplacedOnDisk)
