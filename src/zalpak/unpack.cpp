@@ -70,24 +70,61 @@ time_t fromDos(std::uint32_t dos)
     return mktime(&t);
 }
 
-// The modification time of the extended timestamp field, when there is one.
-bool timestampOf(const unsigned char *extra, size_t length, time_t &modified)
+// The extra field of one id, or null.
+const unsigned char *extraField(const unsigned char *extra, size_t length, unsigned wanted, size_t *size)
 {
     size_t at = 0;
     while (at + 4 <= length) {
         const unsigned id = extra[at] | extra[at + 1] << 8;
-        const size_t size = extra[at + 2] | extra[at + 3] << 8;
-        const unsigned char *data = extra + at + 4;
-        if (at + 4 + size > length)
-            return false;
-        if (id == 0x5455 && size >= 5 && (data[0] & 1)) {
-            const std::uint32_t t = data[1] | data[2] << 8 | data[3] << 16 | static_cast<std::uint32_t>(data[4]) << 24;
-            modified = static_cast<std::int32_t>(t);
-            return true;
+        const size_t n = extra[at + 2] | extra[at + 3] << 8;
+        if (at + 4 + n > length)
+            return nullptr;
+        if (id == wanted) {
+            *size = n;
+            return extra + at + 4;
         }
-        at += 4 + size;
+        at += 4 + n;
     }
-    return false;
+    return nullptr;
+}
+
+// The modification time of the extended timestamp field, when there is one.
+bool timestampOf(const unsigned char *extra, size_t length, time_t &modified)
+{
+    size_t size = 0;
+    const unsigned char *data = extraField(extra, length, 0x5455, &size);
+    if (!data || size < 5 || !(data[0] & 1))
+        return false;
+    const std::uint32_t t = data[1] | data[2] << 8 | data[3] << 16 | static_cast<std::uint32_t>(data[4]) << 24;
+    modified = static_cast<std::int32_t>(t);
+    return true;
+}
+
+// Sizes of 4 GB and more stand in the ZIP64 field of the central directory,
+// the original size first. minizip leaves an entry's original size at
+// 0xFFFFFFFF, which would cut the file short: it is read here.
+void zip64Sizes(const unsigned char *extra, size_t length, std::uint64_t &size, std::uint64_t &compressed)
+{
+    constexpr std::uint64_t kMarker = 0xFFFFFFFFu;
+    if (size != kMarker && compressed != kMarker)
+        return;
+    size_t n = 0;
+    const unsigned char *field = extraField(extra, length, 0x0001, &n);
+    if (!field)
+        return;
+    auto value = [&](size_t at) {
+        std::uint64_t v = 0;
+        for (int i = 7; i >= 0; --i)
+            v = v << 8 | field[at + static_cast<size_t>(i)];
+        return v;
+    };
+    size_t at = 0;
+    if (size == kMarker && at + 8 <= n) {
+        size = value(at);
+        at += 8;
+    }
+    if (compressed == kMarker && at + 8 <= n)
+        compressed = value(at);
 }
 
 struct Reader {
@@ -170,6 +207,7 @@ std::vector<Entry> readEntries(const UnpackRequest &request)
             e.crc = static_cast<std::uint32_t>(info.crc);
             e.compressedSize = info.compressed_size;
             e.size = info.uncompressed_size;
+            zip64Sizes(extra.data(), info.size_file_extra, e.size, e.compressedSize);
             int method = 0;
             int level = 0;
             if (unzOpenCurrentFile2(r.zip, &method, &level, 1) != UNZ_OK)

@@ -1,6 +1,8 @@
 // The archive container: entries whose data arrive already deflated (and, with
-// a password, already encrypted) are written through minizip's raw mode,
-// which keeps the headers, the central directory and ZIP64 right.
+// a password, already encrypted) are written as they come, through a buffer,
+// with their headers, the central directory and, where sizes, offsets or the
+// number of entries need it, the ZIP64 records. The writer only moves bytes:
+// the checksums come from the workers that deflated the data.
 #pragma once
 
 #include "names.h"
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zalpak {
 
@@ -36,11 +39,31 @@ public:
     void close();
 
 private:
-    void addZip64End() const;
+    struct Entry {
+        std::string name;
+        std::uint16_t flags = 0;
+        std::uint16_t method = 0;
+        std::uint32_t dosTime = 0;
+        std::uint32_t crc = 0;
+        std::uint64_t compressed = 0;
+        std::uint64_t size = 0;
+        std::uint64_t offset = 0;      // of the local header
+        std::uint32_t attributes = 0;  // external: the mode in the high half
+        time_t modified = 0;
+        bool zip64 = false;            // sizes in a ZIP64 field, from the local header on
+    };
+
+    void put(const void *data, size_t length);
+    void flush();
+    void writeAt(std::uint64_t offset, const std::vector<unsigned char> &bytes);
+    void writeDirectory();
 
     std::string m_path;
-    void *m_zip = nullptr;
-    std::uint64_t m_entries = 0;
+    int m_fd = -1;
+    std::vector<unsigned char> m_buffer;
+    std::uint64_t m_offset = 0;   // where the next byte goes
+    std::vector<Entry> m_entries;
+    bool m_open = false;          // an entry has begun and not ended
 };
 
 // The MS-DOS date and time (date in the high half) of a moment, in local time.

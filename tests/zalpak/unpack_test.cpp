@@ -202,6 +202,35 @@ with zipfile.ZipFile(archive, 'w') as z:
     EXPECT_TRUE(m_messages.empty());
 }
 
+// Sizes in ZIP64 fields, as tools write them for files of 4 GB and more; here
+// on a small file, with the 32-bit sizes in both headers set to 0xFFFFFFFF.
+TEST_F(UnpackTest, SizesInZip64FieldsAreRead)
+{
+    static const char *craft = R"(
+import struct, sys, zlib
+archive = sys.argv[1]
+name, data = b'sklady/velka.db', b'stored beyond four gigabytes, in spirit' * 50
+crc, n = zlib.crc32(data), len(data)
+zip64 = struct.pack('<HHQQ', 1, 16, n, n)
+local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 45, 0, 0, 0, 0x21, crc, 0xFFFFFFFF, 0xFFFFFFFF, len(name), len(zip64)) + name + zip64
+central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, (3 << 8) | 45, 45, 0, 0, 0, 0x21, crc, 0xFFFFFFFF, 0xFFFFFFFF,
+                      len(name), len(zip64), 0, 0, 0, 0o100644 << 16, 0) + name + zip64
+body = local + data
+end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), len(body), 0)
+open(archive, 'wb').write(body + central + end)
+)";
+    const fs::path archive = m_dir / "zip64.zip";
+    const CommandResult made = python(craft, {archive.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const CommandResult tested = run("unzip -tq " + quoted(archive.string()));
+    ASSERT_EQ(tested.exitCode, 0) << tested.output;   // the fixture itself is sound
+
+    ASSERT_EQ(unpack(archive, m_target), kOk);
+    std::string expected;
+    for (int i = 0; i < 50; ++i) expected += "stored beyond four gigabytes, in spirit";
+    EXPECT_EQ(readFile(m_target / "sklady" / "velka.db"), expected);
+}
+
 // A link already in the target is never written through: a folder that is
 // a link refuses the archive before anything is written, and a file that is
 // a link is replaced by the unpacked file while its target stays untouched.
