@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need, when missing.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config
-      qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libarchive-dev libminizip-dev libisal-dev zlib1g-dev
+      qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libminizip-dev libisal-dev zlib1g-dev
       libgtest-dev libgmock-dev
       qt6-translations-l10n
       xvfb xauth xdotool poppler-utils fonts-liberation zip unzip p7zip-full sqlite3 python3)
