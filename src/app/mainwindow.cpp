@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QDesktopServices>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
@@ -131,6 +132,7 @@ Tbody_apply::Tbody_apply(const QString &programFolder, Prompter &prompter, Clock
     buildStatusBar();
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             [this] { showHelpTopic(helpContext()); });
+    qApp->installEventFilter(this);
 
     // The start-up hold keeps the splash on screen for a while. Events other
     // than the user's are handled meanwhile, so the splash gets painted.
@@ -167,6 +169,36 @@ QAction *Tbody_apply::action(const QString &name) const
 {
     const auto it = m_actions.find(name);
     return it == m_actions.end() ? nullptr : it->second;
+}
+
+// The enabled menu command whose shortcut the key is, or null.
+QAction *Tbody_apply::menuShortcut(const QKeyEvent &key) const
+{
+    if (key.key() == 0 || key.key() == Qt::Key_unknown) return nullptr;
+    const QKeySequence pressed(key.keyCombination());
+    for (const auto &[name, a] : m_actions)
+        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) return a;
+    return nullptr;
+}
+
+// The menu's shortcuts come first, also in an edit field that has a use of
+// its own for the key: Ctrl+Z opens "Zaměstnanci" rather than undoing the
+// typing, and Ctrl+E opens the fixed prices rather than going to the end of
+// the line. Only keys pressed in this window count; a dialog keeps its keys.
+bool Tbody_apply::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        if (QAction *a = menuShortcut(*static_cast<QKeyEvent *>(event))) {
+            // The override is claimed so the key arrives as a key press,
+            // whichever widget has the focus; the press runs the command.
+            event->accept();
+            if (type == QEvent::KeyPress) a->trigger();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QAction *Tbody_apply::commandAction(Command command) const

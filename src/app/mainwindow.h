@@ -2,6 +2,7 @@
 
 #include "widgets/appcontext.h"
 
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QUrl>
 #include <functional>
@@ -64,6 +65,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenu();
@@ -73,6 +75,7 @@ private:
     void finishQuit();
     void openUrl(const QUrl &url);
     QString placementFile() const;
+    QAction *menuShortcut(const QKeyEvent &key) const;
 
     QString m_programFolder;
     Prompter &m_prompter;

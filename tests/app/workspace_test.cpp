@@ -4,6 +4,9 @@
 #include "widgets/dbgrid.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -145,6 +148,37 @@ TEST_F(WorkspaceTest, OpeningRegistersTheTabRunsItsStatementAndTheHandler)
     EXPECT_EQ(e.form->findChild<QLabel *>("all0")->text(), "4");
     EXPECT_TRUE(program->mainWindow()->action("actZavritAktualni")->isEnabled());
     EXPECT_TRUE(program->mainWindow()->action("actZavritVse")->isEnabled());
+}
+
+// A menu shortcut wins over an edit field's own use of the key: Ctrl+Z in a
+// field of a screen opens the employees instead of undoing what was typed.
+// In a dialog the field keeps the key.
+TEST_F(WorkspaceTest, MenuShortcutsComeBeforeTheEditFieldsUseOfTheKey)
+{
+    chooserAnswer = 0;
+    ASSERT_TRUE(ws()->openCommand(Command::StockGroups));
+    Tbody_apply *w = program->mainWindow();
+    auto *field = new QLineEdit(ws()->activeForm());
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tabNames(), QStringList({"Uvod", "screen0", "screen2"}));
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+
+    QDialog dialog(w);
+    auto *inDialog = new QLineEdit(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    inDialog->setFocus();
+    QTest::keyClicks(inDialog, QStringLiteral("xyz"));
+    QTest::keyClick(inDialog, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(inDialog->text(), QString());   // undone
+    EXPECT_EQ(pages()->count(), 3);
 }
 
 TEST_F(WorkspaceTest, CancelInTheChooserOpensNothing)
