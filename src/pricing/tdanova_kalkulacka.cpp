@@ -216,6 +216,16 @@ void Tdanova_kalkulacka::closeEvent(QCloseEvent *event)
     hide();
 }
 
+void Tdanova_kalkulacka::keyPressEvent(QKeyEvent *event)
+{
+    // Escape puts the tool away like "Zavřít", from any cell.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool Tdanova_kalkulacka::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

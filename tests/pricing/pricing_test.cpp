@@ -310,6 +310,13 @@ TEST_F(PricingTest, TaxCalculatorFromTheKeyboard)
     ASSERT_TRUE(ws()->openCommand(Command::TaxCalculator));
     EXPECT_EQ(program->mainWindow()->findChildren<Tdanova_kalkulacka *>().size(), 1);
     EXPECT_EQ(calc->sdph[0]->value(), Currency::fromDouble(50));
+    // Escape in a cell puts it away too, keeping the amounts.
+    QApplication::setActiveWindow(calc);
+    calc->zkl[2]->setFocus();
+    QTest::keyClick(calc->zkl[2], Qt::Key_Escape);
+    EXPECT_FALSE(calc->isVisible());
+    EXPECT_EQ(calc->sdph[0]->value(), Currency::fromDouble(50));
+    ASSERT_TRUE(ws()->openCommand(Command::TaxCalculator));
     calc->vynulovat->click();
     EXPECT_EQ(calc->ckl[2]->value(), Currency());
 }
