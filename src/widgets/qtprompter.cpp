@@ -46,7 +46,9 @@ Prompter::Button QtPrompter::message(const QString &text, const QString &caption
     std::map<QAbstractButton *, Button> pressed;
     auto add = [&](Button b, QMessageBox::ButtonRole role) {
         if (!(buttons & b)) return;
-        QPushButton *button = box.addButton(buttonText(b), role);
+        // "Ano" and "Ne" answer to their first letter, pressed alone or with Alt.
+        const QString caption = b == Yes || b == No ? QLatin1Char('&') + buttonText(b) : buttonText(b);
+        QPushButton *button = box.addButton(caption, role);
         pressed[button] = b;
         if (b == defaultButton) box.setDefaultButton(button);
     };

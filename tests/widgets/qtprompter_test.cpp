@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -28,11 +29,14 @@ void whenShown(std::function<void(QWidget *)> act)
     });
 }
 
+// A button's caption as shown, without the marks of its underlined letter.
+QString shown(const QAbstractButton *b) { return QString(b->text()).remove(QLatin1Char('&')); }
+
 QStringList buttonTexts(QWidget *box)
 {
     QStringList texts;
     for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
-        if (!b->text().isEmpty()) texts << b->text();
+        if (!b->text().isEmpty()) texts << shown(b);
     texts.sort();
     return texts;
 }
@@ -40,7 +44,7 @@ QStringList buttonTexts(QWidget *box)
 void click(QWidget *box, const QString &text)
 {
     for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
-        if (b->text() == text) {
+        if (shown(b) == text) {
             b->click();
             return;
         }
@@ -91,6 +95,30 @@ TEST_F(QtPrompterTest, AnswersAreTheButtonsPressed)
         EXPECT_EQ(prompter.message(QStringLiteral("?"), QStringLiteral("Varování"), Prompter::Icon::Warning, c.buttons),
                   c.expected)
             << (c.press ? c.press : "escape");
+    }
+}
+
+// As in the system's own boxes, A answers "Ano" and N "Ne" (Alt with the
+// letter works too, as for any underlined letter).
+TEST_F(QtPrompterTest, FirstLettersAnswerYesAndNo)
+{
+    const struct {
+        Qt::Key key;
+        Prompter::Button expected;
+    } cases[] = {
+        {Qt::Key_A, Prompter::Yes},
+        {Qt::Key_N, Prompter::No},
+    };
+    for (const auto &c : cases) {
+        whenShown([&](QWidget *box) {
+            QTest::keyClick(box, c.key);
+            // A key that answers nothing must fail the case, not hang the test.
+            QTimer::singleShot(2000, box, [box] { static_cast<QMessageBox *>(box)->reject(); });
+        });
+        EXPECT_EQ(prompter.message(QStringLiteral("?"), QStringLiteral("Potvrzení"), Prompter::Icon::Question,
+                                   Prompter::Yes | Prompter::No | Prompter::Cancel),
+                  c.expected)
+            << c.key;
     }
 }
 
