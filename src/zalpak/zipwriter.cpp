@@ -100,20 +100,23 @@ ZipWriter::~ZipWriter()
         ::close(m_fd);
 }
 
-void ZipWriter::flush()
+void ZipWriter::writeAll(const unsigned char *data, size_t length)
 {
-    const unsigned char *p = m_buffer.data();
-    size_t left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, p, left);
+    while (length > 0) {
+        const ssize_t n = ::write(m_fd, data, length);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             failErrno("cannot write the archive");
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        data += n;
+        length -= static_cast<size_t>(n);
     }
+}
+
+void ZipWriter::flush()
+{
+    writeAll(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
 }
 
@@ -127,16 +130,7 @@ void ZipWriter::put(const void *data, size_t length)
     }
     // A large block goes straight to the file, after what is buffered.
     flush();
-    while (length > 0) {
-        const ssize_t n = ::write(m_fd, p, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failErrno("cannot write the archive");
-        }
-        p += n;
-        length -= static_cast<size_t>(n);
-    }
+    writeAll(p, length);
 }
 
 void ZipWriter::writeAt(std::uint64_t offset, const std::vector<unsigned char> &bytes)

@@ -54,6 +54,7 @@ private:
     };
 
     void put(const void *data, size_t length);
+    void writeAll(const unsigned char *data, size_t length);
     void flush();
     void writeAt(std::uint64_t offset, const std::vector<unsigned char> &bytes);
     void writeDirectory();
