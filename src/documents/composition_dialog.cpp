@@ -7,6 +7,7 @@
 #include "storage/dberror.h"
 #include "storage/prompter.h"
 #include "storage/settings.h"
+#include "widgets/screenparts.h"
 #include "widgets/appcontext.h"
 #include "widgets/dbgrid.h"
 #include "widgets/gridservices.h"
@@ -32,7 +33,6 @@ namespace merkant::documents {
 
 namespace {
 
-constexpr int kGridBackground = 13553358;
 const QString kWarning = u"Varování"_s;
 
 Currency times(Currency a, Currency b) { return Currency::fromDouble(a.toDouble() * b.toDouble()); }

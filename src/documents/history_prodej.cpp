@@ -7,6 +7,7 @@
 #include "storage/dberror.h"
 #include "storage/prompter.h"
 #include "storage/settings.h"
+#include "widgets/screenparts.h"
 #include "widgets/appcontext.h"
 #include "widgets/dbgrid.h"
 #include "widgets/gridservices.h"
@@ -35,16 +36,6 @@ constexpr int kProdId = 7;
 constexpr int kDatum = 8;
 constexpr int kProdavac = 9;
 constexpr int kVatColumn = 5;
-
-QLabel *boldLabel(QWidget *owner, const QString &name, const QString &text)
-{
-    auto *l = new QLabel(text, owner);
-    l->setObjectName(name);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "storage/settings.h"
 #include "storage/sqlengine.h"
 #include "storage/warehouse.h"
+#include "widgets/screenparts.h"
 #include "widgets/appcontext.h"
 #include "widgets/codeedit.h"
 #include "widgets/dbgrid.h"
@@ -40,28 +41,7 @@ namespace merkant::documents {
 
 namespace {
 
-constexpr int kGridBackground = 13553358;
-
-QToolButton *barButton(QWidget *owner, QLayout *bar, const QString &name, const QString &text)
-{
-    auto *b = new QToolButton(owner);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumWidth(120);
-    bar->addWidget(b);
-    return b;
-}
-
-QLabel *boldLabel(QWidget *owner, const QString &name, const QString &text)
-{
-    auto *l = new QLabel(text, owner);
-    l->setObjectName(name);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
+constexpr int kBarButtonWidth = 120;
 
 const QString kDeleteSelectedQuestion =
     u"** !! POZOR !! **\r\n\nChystáte se vymazat všechny vybrané položky z prodejky hlavního skladu.\r\n\nChcete je opravdu vymazat ?"_s;
@@ -192,17 +172,17 @@ Tprodej::Tprodej(AppContext &context, SaleModule &module, QWidget *parent)
     // Buttons.
     auto *bar = new QHBoxLayout;
     bar->addStretch(1);
-    but2 = barButton(this, bar, u"but2"_s, u"Zaúčtovat prodejku"_s);
-    but0 = barButton(this, bar, u"but0"_s, u"Tisk"_s);
-    but1 = barButton(this, bar, u"but1"_s, u"Vymazat vybrané"_s);
+    but2 = barButton(this, bar, u"but2"_s, u"Zaúčtovat prodejku"_s, kBarButtonWidth);
+    but0 = barButton(this, bar, u"but0"_s, u"Tisk"_s, kBarButtonWidth);
+    but1 = barButton(this, bar, u"but1"_s, u"Vymazat vybrané"_s, kBarButtonWidth);
     PopupVymazat = new QMenu(this);
     PopupVymazat->setObjectName(u"PopupVymazat"_s);
     VsechnyPolozky = PopupVymazat->addAction(u"Všechny položky"_s);
     VsechnyPolozky->setObjectName(u"VsechnyPolozky"_s);
     but1->setMenu(PopupVymazat);
     but1->setPopupMode(QToolButton::MenuButtonPopup);
-    ButPridat = barButton(this, bar, u"ButPridat"_s, u"Přidat"_s);
-    ButZavrit = barButton(this, bar, u"ButZavrit"_s, u"Zavřít"_s);
+    ButPridat = barButton(this, bar, u"ButPridat"_s, u"Přidat"_s, kBarButtonWidth);
+    ButZavrit = barButton(this, bar, u"ButZavrit"_s, u"Zavřít"_s, kBarButtonWidth);
     ButZavrit->setVisible(false);
     for (QToolButton *b : {but0, but1, but2}) b->setEnabled(false);
     layout->addLayout(bar);

@@ -5,6 +5,7 @@
 #include "documents/import_dialog.h"
 #include "documents/import_logic.h"
 #include "storage/clock.h"
+#include "widgets/screenparts.h"
 #include "widgets/numberedit.h"
 #include <QComboBox>
 #include "documents/receipt_logic.h"
@@ -50,7 +51,6 @@ namespace merkant::documents {
 
 namespace {
 
-constexpr int kGridBackground = 13553358;
 const QString kWarning = u"Varování"_s;
 
 template <typename B> B *named(B *widget, const QString &name)

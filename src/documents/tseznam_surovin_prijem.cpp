@@ -6,6 +6,7 @@
 #include "storage/prompter.h"
 #include "storage/settings.h"
 #include "storage/warehouse.h"
+#include "widgets/screenparts.h"
 #include "widgets/appcontext.h"
 #include "widgets/dbgrid.h"
 #include "widgets/gridservices.h"
@@ -23,7 +24,6 @@ namespace merkant::documents {
 
 namespace {
 
-constexpr int kGridBackground = 13553358;
 constexpr int kPurchaseColumn = 3;
 constexpr int kSaleColumn = 4;
 constexpr int kVatColumn = 5;

@@ -10,6 +10,7 @@
 #include "storage/resultset.h"
 #include "storage/sqlengine.h"
 #include "storage/clock.h"
+#include "widgets/screenparts.h"
 #include "widgets/appcontext.h"
 #include "widgets/codeedit.h"
 #include "widgets/dateedit.h"
@@ -31,20 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace merkant::overviews {
-
-namespace {
-
-QLabel *boldLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-} // namespace
 
 Tprehled::Tprehled(AppContext &context, int kind, QWidget *parent)
     : QWidget(parent), m_context(context), m_kind(kind == Sold ? Sold : Received)
@@ -151,21 +138,21 @@ Tprehled::Tprehled(AppContext &context, int kind, QWidget *parent)
     FindPan->edit()->setMaxLength(200);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(boldLabel(QString(), u"Celkové součty:"_s, this));
+    bottom->addWidget(boldLabel(this, QString(), u"Celkové součty:"_s));
     bottom->addSpacing(12);
     bottom->addWidget(new QLabel(u"Počet položek:"_s, this));
-    all0 = boldLabel(u"all0"_s, u"0"_s, this);
+    all0 = boldLabel(this, u"all0"_s, u"0"_s);
     bottom->addWidget(all0);
     bottom->addSpacing(24);
     bottom->addWidget(new QLabel(u"Nák. cena celkem:"_s, this));
-    all1 = boldLabel(u"all1"_s, u"0,00 Kč"_s, this);
+    all1 = boldLabel(this, u"all1"_s, u"0,00 Kč"_s);
     bottom->addWidget(all1);
     bottom->addSpacing(24);
     salePanel = new QWidget(this);
     auto *saleLayout = new QHBoxLayout(salePanel);
     saleLayout->setContentsMargins(0, 0, 0, 0);
     saleLayout->addWidget(new QLabel(u"Prod. cena celkem:"_s, salePanel));
-    all2 = boldLabel(u"all2"_s, u"0,00 Kč"_s, salePanel);
+    all2 = boldLabel(salePanel, u"all2"_s, u"0,00 Kč"_s);
     saleLayout->addWidget(all2);
     salePanel->setVisible(m_kind == Sold);
     bottom->addWidget(salePanel);

@@ -4,6 +4,7 @@
 #include "stock/editskupina.h"
 #include "stock/minmaxstavy.h"
 #include "stock/new_surovina.h"
+#include "widgets/screenparts.h"
 #include "widgets/numberedit.h"
 #include "stock/seznam_skupin.h"
 #include "stock/stockmodule.h"
@@ -33,18 +34,7 @@ namespace merkant::stock {
 
 namespace {
 
-constexpr int kGridBackground = 13553358;
-
-QToolButton *barButton(QWidget *owner, QLayout *bar, const QString &name, const QString &text)
-{
-    auto *b = new QToolButton(owner);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumWidth(110);
-    bar->addWidget(b);
-    return b;
-}
+constexpr int kBarButtonWidth = 110;
 
 QAction *namedAction(QMenu *menu, const QString &name, const QString &text)
 {
@@ -68,11 +58,11 @@ Thl_vozer_vyrobni::Thl_vozer_vyrobni(AppContext &context, StockModule &module, Q
 
     // Button bar.
     auto *bar = new QHBoxLayout;
-    but_sk0 = barButton(this, bar, QStringLiteral("but_sk0"), QStringLiteral("Nová příjemka"));
-    but_sk1 = barButton(this, bar, QStringLiteral("but_sk1"), QStringLiteral("Zobrazit vše"));
-    but0 = barButton(this, bar, QStringLiteral("but0"), QStringLiteral("Tisk zásob"));
-    ButSkupiny = barButton(this, bar, QStringLiteral("ButSkupiny"), QStringLiteral("Skladové skupiny"));
-    but1 = barButton(this, bar, QStringLiteral("but1"), QStringLiteral("Úpravy"));
+    but_sk0 = barButton(this, bar, QStringLiteral("but_sk0"), QStringLiteral("Nová příjemka"), kBarButtonWidth);
+    but_sk1 = barButton(this, bar, QStringLiteral("but_sk1"), QStringLiteral("Zobrazit vše"), kBarButtonWidth);
+    but0 = barButton(this, bar, QStringLiteral("but0"), QStringLiteral("Tisk zásob"), kBarButtonWidth);
+    ButSkupiny = barButton(this, bar, QStringLiteral("ButSkupiny"), QStringLiteral("Skladové skupiny"), kBarButtonWidth);
+    but1 = barButton(this, bar, QStringLiteral("but1"), QStringLiteral("Úpravy"), kBarButtonWidth);
     bar->addStretch(1);
     layout->addLayout(bar);
 
