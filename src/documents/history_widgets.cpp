@@ -45,19 +45,6 @@ QLineEdit *addHeaderField(QWidget *owner, QGridLayout *layout, int row, int colu
     return edit;
 }
 
-void setTitledColumns(DBGrid &grid, const std::vector<std::pair<const char *, int>> &columns)
-{
-    std::vector<GridColumn> cols;
-    for (const auto &[title, width] : columns) {
-        GridColumn c;
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        if (cols.size() != 1) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        cols.push_back(c);
-    }
-    grid.setColumns(cols);
-}
-
 QString documentNumberLiteral(const QString &number)
 {
     bool ok = false;

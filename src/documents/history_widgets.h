@@ -22,9 +22,6 @@ namespace documents {
 QLineEdit *addHeaderField(QWidget *owner, QGridLayout *layout, int row, int column, const QString &label,
                           const QString &name, int width);
 
-// Columns with these titles and widths; the second column (the name) is
-// left-aligned, the others right-aligned.
-void setTitledColumns(DBGrid &grid, const std::vector<std::pair<const char *, int>> &columns);
 
 // A document number as it may go into a statement: its digits, or "0".
 QString documentNumberLiteral(const QString &number);

@@ -214,15 +214,7 @@ void Tinventura_hl_vozer::buildGrid()
     const std::pair<const char *, int> columns[] = {{"Kód položky", 84},     {"Název položky", 240}, {"Nák. cena / jed.", 100},
                                                     {"Prod. cena / jed.", 100}, {"Množství", 90},       {"Skut. množ.", 90},
                                                     {"Rozdíl", 90},           {"DPH %", 55}};
-    std::vector<GridColumn> cols;
-    for (const auto &[title, width] : columns) {
-        GridColumn c;
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        if (cols.size() != 1) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        cols.push_back(c);
-    }
-    g->setColumns(cols);
+    setTitledColumns(*g, {std::begin(columns), std::end(columns)});
     BindGridColumns(*g, 6);
     g->setRowIndicator(true);
     g->setTitleStyle(kCountColumn, true, kInventuraCountTitle);

@@ -62,15 +62,7 @@ Tprehled_stavu::Tprehled_stavu(AppContext &context, StockModule &module, QWidget
     DBTablePrehledStav = new DBGrid(this, QStringLiteral("DBTablePrehledStav"));
     const std::pair<const char *, int> columns[] = {{"Kód", 60},      {"Název položky", 240}, {"Množství", 90},
                                                     {"Rozdíl", 90},   {"Nák. cena / jed.", 100}, {"Cena celkem", 100}};
-    std::vector<GridColumn> cols;
-    for (const auto &[title, width] : columns) {
-        GridColumn c;
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        if (cols.size() != 1) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        cols.push_back(c);
-    }
-    DBTablePrehledStav->setColumns(cols);
+    setTitledColumns(*DBTablePrehledStav, {std::begin(columns), std::end(columns)});
     BindGridColumns(*DBTablePrehledStav, 11);
     DBTablePrehledStav->setRowIndicator(true);
     DBTablePrehledStav->setMultiSelect(true);

@@ -38,6 +38,19 @@ QStringList gridLayoutFields(int code)
     }
 }
 
+void setTitledColumns(DBGrid &grid, const std::vector<std::pair<const char *, int>> &columns)
+{
+    std::vector<GridColumn> cols;
+    for (const auto &[title, width] : columns) {
+        GridColumn c;
+        c.title = QString::fromUtf8(title);
+        c.width = width;
+        if (cols.size() != 1) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        cols.push_back(c);
+    }
+    grid.setColumns(cols);
+}
+
 void BindGridColumns(DBGrid &grid, int layoutCode)
 {
     const QStringList names = gridLayoutFields(layoutCode);

@@ -34,6 +34,10 @@ inline constexpr int kStockBackgroundNoPrice = 15985129;    // RGB 233, 233, 243
 // The field names of a layout code, in column order; empty outside 0 to 12.
 QStringList gridLayoutFields(int layoutCode);
 
+// Columns with these titles and widths; the second column (the name) is
+// left-aligned, the others right-aligned.
+void setTitledColumns(DBGrid &grid, const std::vector<std::pair<const char *, int>> &columns);
+
 // Binds column i of the grid to the i-th field of the layout; a code outside
 // 0 to 12 leaves the grid untouched.
 void BindGridColumns(DBGrid &grid, int layoutCode);
