@@ -25,13 +25,6 @@ QString rawMaterials(const TDM &dm) { return u"'"_s + dm.dataFolder() + u"hlavni
 
 Currency times(Currency a, Currency b) { return Currency::fromDouble(a.toDouble() * b.toDouble()); }
 
-QString vatNumber(const QString &dph)
-{
-    bool ok = false;
-    const double v = QString(dph).replace(u',', u'.').trimmed().toDouble(&ok);
-    return QString::number(ok ? qRound(v) : 0);
-}
-
 } // namespace
 
 QString compositionSql(const TDM &dm, int P) { return dm.baseSql(4) + u" where pol_id = "_s + QString::number(P); }
@@ -189,7 +182,7 @@ bool ConsumeSurovina(TDM &dm, const QString &id, const QString &name, const QStr
     const QString group = groups.isEmpty() || groups.isNull(0) ? u"null"_s : QString::number(groups.asInteger(0));
     db.execute(u"insert into %1 (s_id, s_name, s_ks, s_in_mon, s_out_mon, s_dph, druh) values(%2,%3,%4,%5,%6,%7,%8)"_s.arg(t)
                    .arg(created)
-                   .arg(sqlQuote(name), q(Currency() - quantity), p(value), CurToStrUs(salePrice, 0), vatNumber(dph), group));
+                   .arg(sqlQuote(name), q(Currency() - quantity), p(value), CurToStrUs(salePrice, 0), VatRateSql(dph), group));
     db.execute(u"update %1 set id = %2 where prij_id = %3 and pol_id = %4 and id = %5"_s.arg(archive(dm))
                    .arg(created)
                    .arg(R)

@@ -17,14 +17,6 @@ namespace {
 QString q(Currency v) { return CurToStrUs(v, 4); }
 QString p(Currency v) { return CurToStrUs(v, 3); }
 
-// A VAT rate goes into the statement as a number; anything else counts as 0.
-QString vatNumber(const QString &dph)
-{
-    bool ok = false;
-    const int v = dph.trimmed().toInt(&ok);
-    return QString::number(ok ? v : 0);
-}
-
 // The receipt price policy. Posting a document asks for it once per line; the
 // settings file is read again only when it has changed since (a stat instead
 // of parsing the whole file each time).
@@ -51,6 +43,13 @@ int receiptPricePolicy(const QString &programFolder)
 }
 
 } // namespace
+
+QString VatRateSql(const QString &dph)
+{
+    bool ok = false;
+    const double v = QString(dph).replace(u',', u'.').trimmed().toDouble(&ok);
+    return QString::number(ok ? qRound(v) : 0);
+}
 
 bool PostToStock(TDM &dm, NewPolPrijem &r) { return PostToStock(dm, r, receiptPricePolicy(dm.programFolder())); }
 
@@ -132,7 +131,7 @@ bool PostToStock(TDM &dm, NewPolPrijem &r, int pricePolicy)
                                                                                        QString::number(r.target));
     } else {
         statement = u"insert into %1 values(%2,%3,%4,%5,0,%6,%7,%8,%9)"_s.arg(table, QString::number(r.target), sqlQuote(r.name), q(r.ks),
-                                                                              p(r.in_mon), vatNumber(r.dph), QString::number(r.group),
+                                                                              p(r.in_mon), VatRateSql(r.dph), QString::number(r.group),
                                                                               q(r.min_ks), q(r.max_ks));
     }
     try {

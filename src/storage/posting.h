@@ -29,6 +29,10 @@ struct NewPolPrijem {
     std::int32_t group = 0;
 };
 
+// A VAT rate as a statement writes it: a whole number ("21", "21,0" and
+// "21.0" give 21); anything else counts as 0.
+QString VatRateSql(const QString &dph);
+
 // Posts one line into the stock of warehouse r.w: adds the quantity and
 // combines the purchase price by the receipt price policy, or creates the
 // item. Writes back target, and for an existing item ks and in_mon. Returns

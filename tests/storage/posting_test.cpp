@@ -113,6 +113,23 @@ TEST_F(Posting, NewItemInEmptyWarehouseIsOneWithLimits)
     EXPECT_EQ(scalar(QStringLiteral("select min_ks + 0 + max_ks from %1").arg(table("hlavni_vozer_prod.db"))), QStringLiteral("42"));
 }
 
+// The VAT rate of a new item is written as the whole number it reads as,
+// whether typed with a decimal comma or point; anything else is 0.
+TEST_F(Posting, NewItemsVatRateIsTheNumberItReadsAs)
+{
+    const struct {
+        const char *typed;
+        const char *stored;
+    } cases[] = {{"21", "21"}, {" 21,0 ", "21"}, {"15.0", "15"}, {"abc", "0"}, {"", "0"}};
+    int id = 100;
+    for (const auto &c : cases) {
+        NewPolPrijem r = line(0, ++id, QStringLiteral("Sůl"), 1, 5);
+        r.dph = QString::fromUtf8(c.typed);
+        ASSERT_TRUE(PostToStock(dm(), r)) << c.typed;
+        EXPECT_EQ(row("hlavni_vozer_sur.db", "s", id).section(QLatin1Char('|'), 4, 4), QString::fromLatin1(c.stored)) << c.typed;
+    }
+}
+
 TEST_F(Posting, StockBeyondTheNumberRangeIsRefusedNotWrapped)
 {
     stockItem(0, 7, QStringLiteral("Mouka"), 922337203685000.0, 10);
