@@ -21,9 +21,7 @@
 
 #include <cmath>
 #include <list>
-#include <set>
 #include <string>
-#include <unordered_map>
 
 namespace merkant {
 
@@ -109,7 +107,7 @@ bool latinCase(const unsigned char *in, int bytes, char *out, int *written, bool
         } else {
             return false;
         }
-        if (o > i) return false;   // never: no mapping here grows
+        if (o > i) return false;   // a guard for `out`: no mapping here grows
     }
     *written = o;
     return true;

@@ -26,6 +26,7 @@ constexpr size_t kBufferSize = 4u << 20;
 // Little-endian fields, appended to a record.
 class Record {
 public:
+    Record &u8(std::uint64_t v) { return bytes(v, 1); }
     Record &u16(std::uint64_t v) { return bytes(v, 2); }
     Record &u32(std::uint64_t v) { return bytes(v, 4); }
     Record &u64(std::uint64_t v) { return bytes(v, 8); }
@@ -55,9 +56,7 @@ private:
 std::vector<unsigned char> timestampField(time_t modified)
 {
     Record r;
-    r.u16(0x5455).u16(5);
-    const std::vector<unsigned char> flag{1};
-    r.raw(flag).u32(static_cast<std::uint32_t>(modified));
+    r.u16(0x5455).u16(5).u8(1).u32(static_cast<std::uint32_t>(modified));   // flag 1: the modification time
     return r.data();
 }
 
