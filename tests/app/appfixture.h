@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testapp.h"
+
 #include "app/program.h"
 #include "storage/clock.h"
 #include "storage/datamodule.h"
@@ -15,18 +17,6 @@
 #include <optional>
 
 namespace merkant::test {
-
-inline QApplication *app()
-{
-    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance())) return existing;
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: tearing it down at exit, after the test input devices
-    // Qt created for key clicks, crashes in Qt's own clean-up.
-    static QApplication *application = new QApplication(argc, argv);
-    return application;
-}
 
 // A program in a temporary program folder with a scripted prompter, a fixed
 // clock, its own registry file, no hold and typed passwords from a list.

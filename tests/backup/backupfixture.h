@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testapp.h"
+
 // A temporary program folder with the program's tables, a data module, a
 // scripted prompter and a fixed clock; helpers to read archives with Info-ZIP
 // and to take a byte-exact picture of a folder.
@@ -26,18 +28,6 @@
 #include <memory>
 
 namespace merkant::test {
-
-inline QApplication *app()
-{
-    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance())) return existing;
-    static int argc = 1;
-    static char name[] = "backup_tests";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: tearing it down at exit, after the test input devices
-    // Qt created for key and mouse clicks, crashes in Qt's own clean-up.
-    static QApplication *application = new QApplication(argc, argv);
-    return application;
-}
 
 // Every file under a folder (hidden ones too) with a hash of its bytes.
 inline std::map<QString, QByteArray> folderPicture(const QString &folder)

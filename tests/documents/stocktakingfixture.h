@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testapp.h"
+
 // A temporary program folder with the program's tables, the stocktaking and
 // history commands registered, and a small workspace that runs commands as
 // the program does: chooser, history list, modal window or new tab, and the
@@ -33,17 +35,6 @@
 #include <memory>
 
 namespace merkant::test {
-
-inline QApplication *documentsApp()
-{
-    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance())) return existing;
-    static int argc = 1;
-    static char name[] = "documents_tests";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: tearing it down among the static destructors crashes in Qt's clean-up.
-    static QApplication *application = new QApplication(argc, argv);
-    return application;
-}
 
 class DocumentsWorkspace : public Workspace {
 public:
@@ -193,7 +184,7 @@ class DocumentsFixture : public ::testing::Test {
 protected:
     DocumentsFixture()
     {
-        documentsApp();
+        app();
         m_program = m_dir.path() + QStringLiteral("/");
         ProgramPaths::setProgramFolder(m_program);
         QDir().mkpath(m_program + QStringLiteral("data"));

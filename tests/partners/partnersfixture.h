@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testapp.h"
+
 // A temporary program folder with the program's tables and a data module,
 // the context the screens get, a stand-in for the workspace's tab registry
 // and the dispatch of the data module's change handlers as the program does it.
@@ -23,18 +25,6 @@
 #include <memory>
 
 namespace merkant::test {
-
-inline QApplication *app()
-{
-    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance())) return existing;
-    static int argc = 1;
-    static char name[] = "partners_tests";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt's GUI down at exit crashes once QTest has
-    // made its input devices.
-    static QApplication *application = new QApplication(argc, argv);
-    return application;
-}
 
 // The scripted prompter that also keeps what each input box was prefilled with.
 class RecordingPrompter : public ScriptedPrompter {

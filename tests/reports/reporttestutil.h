@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testapp.h"
+
 #include "storage/resultset.h"
 
 #include <QApplication>
@@ -12,18 +14,6 @@
 #include <string>
 
 namespace merkant::test {
-
-inline QApplication *app()
-{
-    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance())) return existing;
-    static int argc = 1;
-    static char name[] = "reports_tests";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: tearing QApplication down among the static destructors
-    // crashes in Qt's clean-up routines once a print preview has been shown.
-    static QApplication *application = new QApplication(argc, argv);
-    return application;
-}
 
 // Rows as a print query would hand them over.
 inline ResultSet makeRows(const QStringList &fields, const std::vector<std::vector<QVariant>> &rows)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testapp.h"
+
 #include "platform/passrecord.h"
 #include "platform/registry.h"
 #include "settings/tsetup.h"
@@ -23,16 +25,6 @@
 #include <optional>
 
 namespace merkant::test {
-
-inline QApplication *app()
-{
-    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance())) return existing;
-    static int argc = 1;
-    static char name[] = "settings_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *application = new QApplication(argc, argv);
-    return application;
-}
 
 // A temporary program folder with its own registry file, a scripted prompter
 // and typed entry passwords from a list (nullopt: "Zrušit").

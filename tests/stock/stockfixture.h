@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testapp.h"
+
 // A temporary program folder with the program's tables, the stock screens
 // registered, and a small workspace of tabs that opens them, runs their
 // change handlers and sorts through the tab registry as the program does.
@@ -27,18 +29,6 @@
 #include <memory>
 
 namespace merkant::test {
-
-inline QApplication *app()
-{
-    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance())) return existing;
-    static int argc = 1;
-    static char name[] = "stock_tests";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: tearing it down at exit, after the test input devices
-    // Qt created, crashes in Qt's own clean-up.
-    static QApplication *application = new QApplication(argc, argv);
-    return application;
-}
 
 // The workspace as the screens see it: one page per open screen, the last
 // opened is active.

@@ -1,6 +1,6 @@
 #include "widgets/captionfit.h"
 
-#include "testapp.h"
+#include "support/testapp.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "storage/paths.h"
 #include "storage/windowplacement.h"
-#include "testapp.h"
+#include "support/testapp.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "storage/datamodule.h"
 #include "storage/prompter.h"
 #include "storage/sqlengine.h"
-#include "testapp.h"
+#include "support/testapp.h"
 
 #include <QDir>
 #include <QTemporaryDir>
