@@ -184,13 +184,24 @@ QAction *Tbody_apply::menuShortcut(const QKeyEvent &key) const
 // The menu's shortcuts come first, also in an edit field that has a use of
 // its own for the key: Ctrl+Z opens "Zaměstnanci" rather than undoing the
 // typing, and Ctrl+E opens the fixed prices rather than going to the end of
-// the line. Only keys pressed in this window count; a dialog keeps its keys.
+// the line. Only keys pressed in this window count; a dialog keeps its keys,
+// but F1 in a dialog or tool window opens the help topic it carries in its
+// "HelpContext" property.
 bool Tbody_apply::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this) {
-        if (QAction *a = menuShortcut(*static_cast<QKeyEvent *>(event))) {
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && watched->isWidgetType()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (window != this) {
+            const QVariant topic = window->property("HelpContext");
+            if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || !topic.isValid())
+                return QMainWindow::eventFilter(watched, event);
+            event->accept();
+            if (type == QEvent::KeyPress) showHelpTopic(topic.toInt());
+            return true;
+        }
+        if (QAction *a = menuShortcut(*key)) {
             // The override is claimed so the key arrives as a key press,
             // whichever widget has the focus; the press runs the command.
             event->accept();

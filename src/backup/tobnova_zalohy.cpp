@@ -75,7 +75,7 @@ Tobnova_zalohy::Tobnova_zalohy(AppContext &ctx, BackupModule &module, QWidget *p
     setObjectName(QStringLiteral("obnova_zalohy"));
     setWindowTitle(QStringLiteral("Obnova skladu ze zálohy"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setProperty("helpContext", 14);
+    setProperty("HelpContext", 14);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -41,7 +41,7 @@ Tzalohovani_skladu::Tzalohovani_skladu(AppContext &ctx, BackupModule &module, in
     setWindowTitle(QStringLiteral("Zálohování dat"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setProperty("Tag", tag);
-    setProperty("helpContext", 12);
+    setProperty("HelpContext", 12);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -10,13 +10,15 @@ namespace merkant {
 
 namespace {
 
-constexpr std::array<std::pair<int, const char *>, 17> kTopics{{
+constexpr std::array<std::pair<int, const char *>, 20> kTopics{{
     {6, "Skladový systém – hlavní okno"},
     {8, "Pevné prodejní ceny"},
     {9, "Sklady položek a výrobků"},
     {10, "Skladové skupiny"},
     {11, "Dodavatelé zboží"},
+    {12, "Zálohování dat"},
     {13, "Podstav a nadstav zásob"},
+    {14, "Obnova skladu ze zálohy"},
     {15, "Příjem zboží do skladu"},
     {16, "Prodej ze skladů"},
     {17, "Inventura skladu"},
@@ -28,6 +30,7 @@ constexpr std::array<std::pair<int, const char *>, 17> kTopics{{
     {23, "Prodejka – historie"},
     {24, "Inventura – historie"},
     {26, "Kalendář a kalkulačka"},
+    {29, "Nastavení"},
 }};
 
 QString page(const QString &title, const QString &body)

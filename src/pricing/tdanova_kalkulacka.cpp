@@ -49,6 +49,7 @@ Tdanova_kalkulacka::Tdanova_kalkulacka(const std::array<int, 3> &ratePercents, Q
 {
     setObjectName(u"danova_kalkulacka"_s);
     setWindowTitle(u"Daňová kalkulačka"_s);
+    setProperty("HelpContext", 26);
     for (int i = 0; i < 3; ++i) m_rates[static_cast<size_t>(i)] = Currency::fromRaw(static_cast<std::int64_t>(ratePercents[static_cast<size_t>(i)]) * 10000);
 
     auto *layout = new QVBoxLayout(this);

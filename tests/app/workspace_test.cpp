@@ -378,5 +378,25 @@ TEST_F(WorkspaceTest, HelpFollowsTheActiveTab)
     EXPECT_EQ(program->mainWindow()->helpContext(), 6);
 }
 
+// F1 in a dialog opens the topic the dialog carries; a dialog without one
+// opens nothing.
+TEST_F(WorkspaceTest, HelpKeyInADialogOpensItsTopic)
+{
+    Tbody_apply *w = program->mainWindow();
+    w->show();
+    for (const int topic : {29, -1}) {
+        QDialog dialog(w);
+        if (topic > 0) dialog.setProperty("HelpContext", topic);
+        auto *field = new QLineEdit(&dialog);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F1);
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("help/topic_29.html")) << opened[0].toString().toStdString();
+}
+
 } // namespace
 } // namespace merkant::test
